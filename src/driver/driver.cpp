@@ -1,0 +1,92 @@
+// The fixed run sequence: banner, options, environment, search path, makefile, listing,
+// then each requested target. All options are read before anything else is done, so an
+// option acts the same wherever it stands among the target names.
+#include "driver/driver.h"
+
+#include "driver/flags.h"
+#include "driver/output.h"
+#include "driver/text.h"
+#include "engine/evaluate.h"
+#include "reader/parser.h"
+#include "rules/environment.h"
+#include "rules/records.h"
+#include "runner/search_path.h"
+
+namespace {
+
+const char banner[] = "VEXIL Make Utility  Version 1.0";
+
+bool is_option(const char* arg) { return arg[0] == '-'; }
+
+bool is_f_option(const char* arg) {
+    return arg[0] == '-' && (arg[1] == 'f' || arg[1] == 'F') && arg[2] == '\0';
+}
+
+// First pass: validates every option, raises the flags and returns the makefile name.
+const char* read_options(int argc, char** argv) {
+    const char* makefile = "makefile";
+    int pending_f = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!is_option(arg)) {
+            if (pending_f) {
+                makefile = arg;
+                pending_f = 0;
+            }
+            continue;
+        }
+        if (text_length(arg) != 2) halt("Halting - invalid option: %s\n", arg);
+        switch (arg[1]) {
+            case 'n': case 'N': ++flag_n; break;
+            case 's': case 'S': ++flag_s; break;
+            case 'i': case 'I': ++flag_i; break;
+            case 'd': case 'D': ++flag_d; break;
+            case 'f': case 'F': ++pending_f; break;
+            default: halt("Halting - invalid option: %s\n", arg);
+        }
+    }
+    if (pending_f) halt("Halting - filename for -f option missing\n");
+    return makefile;
+}
+
+void make_requested(const char* name) {
+    if (!make_target(name)) say(HANDLE_ERR, "%s  Already up to date\n", name);
+}
+
+// Second pass: makes every target name in order; false when none was named.
+bool make_named_targets(int argc, char** argv) {
+    bool named = false;
+    int pending_f = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (is_option(arg)) {
+            if (is_f_option(arg)) ++pending_f;
+        } else if (pending_f) {
+            pending_f = 0;
+        } else if (!text_contains(arg, '=')) {
+            named = true;
+            make_requested(arg);
+        }
+    }
+    return named;
+}
+
+}  // namespace
+
+int vexil_main(int argc, char** argv) {
+    say(HANDLE_OUT, "%s\n", banner);
+    const char* makefile = read_options(argc, argv);
+    if (!import_environment()) halt("Halting - cannot access environment\n");
+    search_path_table[0] = "";
+    build_search_path(1);
+    if (parse_makefile(makefile)) halt("Halting - Makefile contains syntax errors\n");
+    if (flag_d)
+        for (int i = 0; search_path_table[i]; ++i) say(HANDLE_OUT, "PATH part %d = %s\n", i, search_path_table[i]);
+    if (!make_named_targets(argc, argv)) {
+        if (!target_list)
+            halt("Halting - The user did not specify a target and the\n"
+                 "    makefile did not contain a target\n");
+        make_requested(target_list->name);
+    }
+    return 0;
+}

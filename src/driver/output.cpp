@@ -1,0 +1,80 @@
+// Formats into a fixed chunk on the stack and writes it out, so no output is ever buffered
+// across messages and nothing is allocated.
+#include "driver/output.h"
+
+#include <stdarg.h>
+
+#include "platform/limits.h"
+
+namespace {
+
+struct Sink {
+    int handle;
+    unsigned used;
+    char bytes[OUTPUT_CHUNK];
+};
+
+void flush(Sink& sink) {
+    if (sink.used) write_handle(sink.handle, sink.bytes, sink.used);
+    sink.used = 0;
+}
+
+void put(Sink& sink, char c) {
+    if (sink.used == sizeof sink.bytes) flush(sink);
+    sink.bytes[sink.used++] = c;
+}
+
+void put_text(Sink& sink, const char* text) {
+    while (*text) put(sink, *text++);
+}
+
+void put_number(Sink& sink, int value) {
+    char digits[12];
+    int count = 0;
+    // Work in the negative range so the most negative value needs no special case.
+    int rest = value < 0 ? value : -value;
+    do {
+        digits[count++] = static_cast<char>('0' - rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (value < 0) put(sink, '-');
+    while (count) put(sink, digits[--count]);
+}
+
+void format_to(int handle, const char* format, va_list args) {
+    Sink sink;
+    sink.handle = handle;
+    sink.used = 0;
+    for (const char* p = format; *p; ++p) {
+        if (*p == '\n') {
+            put(sink, '\r');
+            put(sink, '\n');
+        } else if (*p == '%' && p[1] == 's') {
+            put_text(sink, va_arg(args, const char*));
+            ++p;
+        } else if (*p == '%' && p[1] == 'd') {
+            put_number(sink, va_arg(args, int));
+            ++p;
+        } else {
+            put(sink, *p);
+        }
+    }
+    flush(sink);
+}
+
+}  // namespace
+
+void say(int handle, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    format_to(handle, format, args);
+    va_end(args);
+}
+
+void halt(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    format_to(HANDLE_ERR, format, args);
+    va_end(args);
+    exit_process(255);
+}

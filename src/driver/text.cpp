@@ -1,0 +1,43 @@
+#include "driver/text.h"
+
+unsigned text_length(const char* text) {
+    unsigned n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+
+bool text_equal(const char* a, const char* b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+bool text_contains(const char* text, char c) {
+    for (; *text; ++text)
+        if (*text == c) return true;
+    return false;
+}
+
+void text_upper(char* text) {
+    for (; *text; ++text)
+        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+}
+
+char lower_letter(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool text_copy_bounded(char* buffer, unsigned capacity, const char* text) {
+    unsigned n = text_length(text);
+    if (n + 1 > capacity) return false;
+    for (unsigned i = 0; i <= n; ++i) buffer[i] = text[i];
+    return true;
+}
+
+bool text_append_bounded(char* buffer, unsigned capacity, const char* text) {
+    unsigned used = text_length(buffer);
+    if (used >= capacity) return false;
+    return text_copy_bounded(buffer + used, capacity - used, text);
+}

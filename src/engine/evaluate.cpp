@@ -1,0 +1,99 @@
+// Nothing is remembered between evaluations: a name is judged afresh, stamps read again,
+// every time it is reached. Working storage lives in the call frames, so memory grows only
+// with the depth of the chain, which is bounded to what the platform's stack holds.
+#include "engine/evaluate.h"
+
+#include "driver/output.h"
+#include "driver/text.h"
+#include "engine/lookup.h"
+#include "platform/limits.h"
+#include "rules/records.h"
+#include "runner/execute.h"
+#include "runner/processor.h"
+
+namespace {
+
+enum { NAME_SIZE = 80 };
+
+int depth;
+
+bool has_wildcard(const char* text) { return text_contains(text, '*') || text_contains(text, '?'); }
+
+// The directory prefix of a dependent, upper-cased: up to its last backslash, else its last
+// colon, else empty.
+void directory_prefix(char* prefix, const char* text) {
+    unsigned end = 0;
+    for (unsigned i = 0; text[i]; ++i)
+        if (text[i] == '\\') end = i + 1;
+    if (!end)
+        for (unsigned i = 0; text[i]; ++i)
+            if (text[i] == ':') end = i + 1;
+    for (unsigned i = 0; i < end; ++i) prefix[i] = text[i];
+    prefix[end] = '\0';
+    text_upper(prefix);
+}
+
+// A file stamp is not later than another's: equal stamps count as out of date.
+bool not_later(unsigned short date, unsigned short time, const FindRecord& dependent) {
+    return date < dependent.date || (date == dependent.date && time <= dependent.time);
+}
+
+int make_dependent(TargetEntry* entry, const char* text) {
+    if (has_wildcard(text)) halt("Halting - Cannot make %s\n", text);
+    FindRecord found;
+    if (!find_first_entry(&found, text)) return make_target(text);
+    char joined[NAME_SIZE];
+    directory_prefix(joined, text);
+    if (!text_append_bounded(joined, sizeof joined, found.name)) halt("Halting - The name %s is too long\n", text);
+    int result = make_target(joined);
+    if (result) return result;
+    return not_later(entry->date, entry->time, found) ? 1 : 0;
+}
+
+void run_commands(CommandNode* commands) {
+    for (CommandNode* c = commands; c; c = c->next)
+        if (run_command(c->text) == 2) run_via_processor(c->text);
+}
+
+}  // namespace
+
+int evaluate_entry(const char* name, TargetEntry* entry) {
+    FindRecord own;
+    if (find_first_entry(&own, name)) {
+        entry->date = own.date;
+        entry->time = own.time;
+    } else {
+        entry->date = 0;
+        entry->time = 0;
+    }
+    int status = 0;
+    for (DependentNode* d = entry->dependents; d; d = d->next) status |= make_dependent(entry, d->name);
+    if (entry->commands && !entry->dependents) status = 1;
+    if (!entry->date && !entry->dependents && !entry->commands) halt("Halting - Cannot make %s\n", name);
+    if (status) run_commands(entry->commands);
+    return status;
+}
+
+int make_target(const char* name) {
+    char upper[NAME_SIZE];
+    if (!text_copy_bounded(upper, sizeof upper, name)) halt("Halting - The name %s is too long\n", name);
+    text_upper(upper);
+    if (depth == MAX_MAKE_DEPTH) halt("Halting - The dependencies of %s are nested too deeply\n", name);
+    ++depth;
+    int status = 0;
+    bool matched = false;
+    for (TargetEntry* e = target_list; e; e = e->next) {
+        if (!text_equal(e->name, upper)) continue;
+        if (e->active) halt("Halting - A circular reference for %s has been detected\n", name);
+        matched = true;
+        ++e->active;
+        status |= evaluate_entry(name, e);
+        --e->active;
+    }
+    if (!matched) {
+        TargetEntry temporary{};
+        status |= evaluate_entry(name, &temporary);
+    }
+    --depth;
+    return status;
+}

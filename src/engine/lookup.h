@@ -1,0 +1,22 @@
+// Directory entry lookup: find first and find next over ordinary files, with a record owned
+// by the caller, so searches held in different records never disturb each other. The
+// platform realises it.
+#pragma once
+#include <stdint.h>
+#include "platform/limits.h"
+
+struct FindRecord {
+    uint8_t state[FIND_STATE_SIZE];  // kept between a first and a next call
+    uint8_t attribute;
+    uint16_t time;  // hours in bits 15-11, minutes in 10-5, seconds/2 in 4-0
+    uint16_t date;  // years since 1980 in bits 15-9, month in 8-5, day in 4-0
+    uint32_t size;
+    char name[FIND_NAME_SIZE];  // bare name and extension, upper case, NUL-terminated
+} __attribute__((packed));
+
+// Searches for pattern (a drive, a directory path, '*' and '?' in its last component).
+// Returns 1 and fills the record when an ordinary file matched, 0 otherwise.
+int find_first_entry(FindRecord* record, const char* pattern);
+
+// Continues the search of a record filled by find_first_entry; 1 for a further match.
+int find_next_entry(FindRecord* record);

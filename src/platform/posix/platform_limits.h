@@ -1,0 +1,7 @@
+// Host limits: a search keeps its pattern in the record, and host names may be longer than 8.3.
+#pragma once
+
+#define FIND_STATE_SIZE 128
+#define FIND_NAME_SIZE 80
+#define MAX_MAKE_DEPTH 2000
+#define OUTPUT_CHUNK 1024

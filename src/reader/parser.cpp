@@ -1,0 +1,137 @@
+// One pass without look-ahead. Command texts are cut out of the text block in place: the
+// line feed that ends one becomes its NUL, and the command node points at its start.
+#include "reader/parser.h"
+
+#include "driver/flags.h"
+#include "driver/output.h"
+#include "reader/loader.h"
+#include "reader/scanner.h"
+#include "rules/records.h"
+
+namespace {
+
+enum State { S_TARGET, RECOVER1, RECOVER2, T_TERM, DEPENDENTS, IN_DOUBT2, ACTION1, ACTION2 };
+
+const char* const state_names[] = {"S_TARGET",   "RECOVER1",  "RECOVER2", "T_TERM",
+                                   "DEPENDENTS", "IN_DOUBT2", "ACTION1",  "ACTION2"};
+
+struct Parser {
+    State state;
+    char* pending_name;
+    TargetEntry* rule;
+    char* command_start;
+    int errors;
+
+    void report(const char* message, int line) {
+        say(HANDLE_ERR, message, line);
+        ++errors;
+        state = RECOVER1;
+    }
+
+    void take_name() {
+        pending_name = save_string(token);
+        state = T_TERM;
+    }
+
+    void start_command() { command_start = input_stack->cursor; }
+
+    void end_command(int event) {
+        if (event == EV_EOL) input_stack->cursor[-1] = '\0';
+        add_command(rule, command_start);
+        state = IN_DOUBT2;
+    }
+
+    void apply(int event);
+};
+
+void Parser::apply(int event) {
+    switch (state) {
+        case S_TARGET:
+            if (event == EV_TEXT)
+                take_name();
+            else if (event != EV_EOF && event != EV_EOL && event != EV_WHITE)
+                report("Syntax error - expecting target on line %d\n", line_number);
+            break;
+        case RECOVER1:
+            if (event == EV_EOL) state = RECOVER2;
+            break;
+        case RECOVER2:
+            if (event == EV_TEXT)
+                take_name();
+            else if (event != EV_EOL)
+                state = RECOVER1;
+            break;
+        case T_TERM:
+            if (event == EV_COLON) {
+                rule = add_target(pending_name);
+                state = DEPENDENTS;
+            } else if (event != EV_WHITE && event != EV_TAB) {
+                report("Syntax error - target terminator (:) not second symbol on line %d\n",
+                       event == EV_EOL ? line_number - 1 : line_number);
+            }
+            break;
+        case DEPENDENTS:
+            if (event == EV_EOF || event == EV_EOL) {
+                state = IN_DOUBT2;
+            } else if (event == EV_SEMICOLON) {
+                start_command();
+                state = ACTION1;
+            } else if (event == EV_TEXT) {
+                if (!add_dependent(rule, save_string(token)))
+                    report("Syntax error - duplicate dependent on line %d\n", line_number);
+            } else if (event != EV_WHITE && event != EV_TAB) {
+                report("Syntax error - on line %d\n", line_number);
+            }
+            break;
+        case IN_DOUBT2:
+            if (event == EV_WHITE)
+                state = S_TARGET;
+            else if (event == EV_TAB) {
+                start_command();
+                state = ACTION1;
+            } else if (event == EV_TEXT)
+                take_name();
+            else if (event != EV_EOF && event != EV_EOL)
+                report("Syntax error - on line %d\n", line_number);
+            break;
+        case ACTION1:
+            if (event == EV_EOF || event == EV_EOL)
+                end_command(event);
+            else if (event == EV_WHITE || event == EV_TAB)
+                start_command();
+            else
+                state = ACTION2;
+            break;
+        case ACTION2:
+            if (event == EV_EOF || event == EV_EOL) end_command(event);
+            break;
+    }
+}
+
+void dump_database() {
+    for (MacroEntry* m = macro_list; m; m = m->next)
+        say(HANDLE_OUT, "macro name = %s body = %s\n", m->name, m->body);
+    for (TargetEntry* t = target_list; t; t = t->next) {
+        say(HANDLE_OUT, "TARGET:\t%s\n", t->name);
+        for (DependentNode* d = t->dependents; d; d = d->next) say(HANDLE_OUT, "DEPNT:\t%s\n", d->name);
+        for (CommandNode* c = t->commands; c; c = c->next) say(HANDLE_OUT, "CMD:\t%s\n", c->text);
+    }
+}
+
+}  // namespace
+
+int parse_makefile(const char* name) {
+    Parser parser{S_TARGET, nullptr, nullptr, nullptr, 0};
+    input_stack = load_makefile(name);
+    int event;
+    do {
+        event = next_token();
+        if (event == EV_EOL) ++line_number;
+        if (flag_d)
+            say(HANDLE_OUT, "state = %s  event = %s  on line %d\n", state_names[parser.state],
+                event_name(event), line_number);
+        parser.apply(event);
+    } while (event != EV_EOF);
+    if (flag_d) dump_database();
+    return parser.errors;
+}

@@ -1,0 +1,76 @@
+// A token is a maximal run of text bytes; the delimiter that ends a run is handed back by
+// stepping the cursor back, so it comes as an event of its own on the next call. A
+// continuation mark is counted the first time it is passed and then overwritten with the
+// counted mark, so a text scanned again never moves the line number.
+#include "reader/scanner.h"
+
+#include "driver/output.h"
+
+InputSource* input_stack;
+char token[TOKEN_SIZE];
+int line_number = 1;
+
+namespace {
+
+int delimiter_event(unsigned char c) {
+    switch (c) {
+        case '\n': return EV_EOL;
+        case ' ': return EV_WHITE;
+        case '\t': return EV_TAB;
+        case ';': return EV_SEMICOLON;
+        case ',': return EV_COMMA;
+        default: return EV_NADA;
+    }
+}
+
+}  // namespace
+
+int next_token() {
+    token[0] = '\0';
+    if (!input_stack) return EV_EOF;
+    unsigned length = 0;
+    bool text_seen = false;
+    int event = EV_NADA;
+    while (event == EV_NADA) {
+        unsigned char c = static_cast<unsigned char>(*input_stack->cursor++);
+        if (c == 0) {
+            input_stack = input_stack->next;
+            if (!input_stack) event = EV_EOF;
+        } else if (c == COUNTED_MARK) {
+            // already counted: contributes nothing
+        } else if (c == CONTINUATION_MARK) {
+            input_stack->cursor[-1] = static_cast<char>(COUNTED_MARK);
+            ++line_number;
+        } else if ((event = delimiter_event(c)) != EV_NADA) {
+            if (text_seen)
+                --input_stack->cursor;
+            else
+                token[length++] = static_cast<char>(c);
+        } else {
+            if (length == TOKEN_SIZE - 1)
+                halt("Halting - A name longer than 79 characters stands on line %d\n", line_number);
+            token[length++] = static_cast<char>(c);
+            text_seen = true;
+        }
+    }
+    token[length] = '\0';
+    if (!text_seen) return event;
+    if (length == 1 && token[0] == ':') return EV_COLON;
+    if (length == 1 && token[0] == '=') return EV_EQUALS;
+    return EV_TEXT;
+}
+
+const char* event_name(int event) {
+    switch (event) {
+        case EV_EOL: return "EOL";
+        case EV_SEMICOLON: return ";";
+        case EV_WHITE: return "WHITE";
+        case EV_TAB: return "TAB";
+        case EV_NADA: return "NADA";
+        case EV_COLON: return ":";
+        case EV_TEXT: return "TEXT";
+        case EV_EQUALS: return "=";
+        case EV_COMMA: return "COMMA";
+        default: return "";
+    }
+}

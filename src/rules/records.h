@@ -1,0 +1,53 @@
+// The rule database: targets with their dependents and command lines, and the macros.
+// Records are appended at the tail of their lists (creation order) and never released.
+#pragma once
+
+struct DependentNode {
+    const char* name;  // as written in the makefile, or as a lookup upper-cased it
+    DependentNode* next;
+};
+
+struct CommandNode {
+    const char* text;  // points into the makefile's text block
+    CommandNode* next;
+};
+
+struct TargetEntry {
+    const char* name;  // upper case
+    unsigned short date;
+    unsigned short time;
+    unsigned short active;  // evaluations of this entry now in progress
+    DependentNode* dependents;
+    CommandNode* commands;
+    TargetEntry* next;
+};
+
+struct MacroEntry {
+    const char* name;  // case kept
+    const char* body;
+    MacroEntry* next;
+};
+
+extern TargetEntry* target_list;
+extern TargetEntry* target_tail;  // the last entry, so appends need no walk
+extern MacroEntry* macro_list;
+
+// A heap copy of text.
+char* save_string(const char* text);
+
+// The macro of exactly this name; a missing one is appended with an empty body. The name
+// is kept by reference.
+MacroEntry* find_macro(const char* name);
+
+// Upper-cases name in place and appends a new entry for it (no merging with earlier ones).
+TargetEntry* add_target(char* name);
+
+// Appends name to the entry's dependents; nullptr when it is already listed (bytewise).
+DependentNode* add_dependent(TargetEntry* entry, const char* name);
+
+void add_command(TargetEntry* entry, const char* text);
+
+// Heap allocation that halts with the out-of-memory message when the heap is exhausted.
+void* checked_alloc(unsigned size);
+
+[[noreturn]] void out_of_memory();

@@ -1,0 +1,126 @@
+// A word without an extension is completed by the first .EXE, .COM or .BAT entry of its
+// name, in the order the directory lookup yields them; .BAT goes to the command processor.
+// Directories are tried strictly in table order and the first with a match decides.
+#include "runner/locate.h"
+
+#include "driver/output.h"
+#include "driver/text.h"
+#include "engine/lookup.h"
+#include "runner/search_path.h"
+
+namespace {
+
+const char* const builtin_commands[] = {
+    "backup", "break",  "chdir", "cd",      "chkdsk",  "cls",   "comp", "copy",
+    "ctty",   "date",   "del",   "erase",   "dir",     "echo",  "for",  "if",
+    "mkdir",  "md",     "pause", "print",   "ren",     "rename", "restore", "rmdir",
+    "rd",     "time",   "type",  "ver",     "verify",  "sort",  "more", "vol",
+    nullptr,
+};
+
+bool is_builtin(const char* base) {
+    for (int i = 0; builtin_commands[i]; ++i)
+        if (text_equal(base, builtin_commands[i])) return true;
+    return false;
+}
+
+// The extension of a found name, from its last ".", or "" when it has none.
+const char* extension_of(const char* name) {
+    const char* dot = nullptr;
+    for (const char* p = name; *p; ++p)
+        if (*p == '.') dot = p;
+    return dot ? dot : "";
+}
+
+// 1 for a program extension (.EXE, .COM), 2 for a batch file (.BAT), 0 for anything else;
+// letter case does not matter.
+int kind_of(const char* name) {
+    char ext[5];
+    if (!text_copy_bounded(ext, sizeof ext, extension_of(name))) return 0;
+    text_upper(ext);
+    if (text_equal(ext, ".EXE") || text_equal(ext, ".COM")) return 1;
+    if (text_equal(ext, ".BAT")) return 2;
+    return 0;
+}
+
+// A word written with its extension: programs start directly; a batch file, or a file that
+// is no program image, is left to the command processor rather than loaded as a program.
+int kind_of_written(const char* word) {
+    int kind = kind_of(word);
+    return kind ? kind : 2;
+}
+
+void set_path(char* path, const char* first, const char* second) {
+    path[0] = '\0';
+    if (!text_append_bounded(path, PATH_SIZE, first) || !text_append_bounded(path, PATH_SIZE, second))
+        halt("Halting - The command line is too long\n");
+}
+
+// The first program or batch file among the matches of candidate + ".???"; its found name
+// is left in record. Returns its kind, or 0 when there is none.
+int first_program(const char* candidate, FindRecord& record) {
+    char pattern[PATH_SIZE];
+    set_path(pattern, candidate, ".???");
+    for (int more = find_first_entry(&record, pattern); more; more = find_next_entry(&record)) {
+        int kind = kind_of(record.name);
+        if (kind) return kind;
+    }
+    return 0;
+}
+
+int locate_with_directory(const char* word, bool has_extension, char* path) {
+    set_path(path, word, "");
+    if (has_extension) return kind_of_written(word);
+    FindRecord record;
+    int kind = first_program(word, record);
+    if (!kind) return 0;
+    const char* ext = extension_of(record.name);
+    set_path(path, word, text_equal(ext, ".EXE") ? ".exe" : text_equal(ext, ".COM") ? ".com" : ".bat");
+    return kind;
+}
+
+int locate_on_search_path(const char* word, bool has_extension, char* path) {
+    for (int i = 0; search_path_table[i]; ++i) {
+        char prefix[PATH_SIZE];
+        set_path(prefix, search_path_table[i], "");
+        unsigned n = text_length(prefix);
+        if (n && prefix[n - 1] != '\\') set_path(prefix, search_path_table[i], "\\");
+        char candidate[PATH_SIZE];
+        set_path(candidate, prefix, word);
+        FindRecord record;
+        int kind = 0;
+        if (!has_extension)
+            kind = first_program(candidate, record);
+        else if (find_first_entry(&record, candidate))
+            kind = kind_of_written(record.name);
+        if (kind) {
+            set_path(path, prefix, record.name);
+            return kind;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int locate_command(const char* word, char* path) {
+    // The base name runs from the last "\" or ":" to the first "." after it, so a word such
+    // as ..\tools\cc keeps its directory part and is completed like any other.
+    const char* base_start = word;
+    for (const char* p = word; *p; ++p)
+        if (*p == '\\' || *p == ':') base_start = p + 1;
+    bool has_directory = base_start != word;
+    bool has_extension = text_contains(base_start, '.');
+    char base[PATH_SIZE];
+    unsigned length = 0;
+    for (const char* p = base_start; *p && *p != '.' && length < sizeof base - 1; ++p)
+        base[length++] = lower_letter(*p);
+    base[length] = '\0';
+    if (is_builtin(base)) return 2;
+    int result = has_directory ? locate_with_directory(word, has_extension, path)
+                               : locate_on_search_path(word, has_extension, path);
+    if (result) return result;
+    if (!*word) return 0;
+    say(HANDLE_OUT, "\n%s\n", word);
+    halt("Halting - cannot locate the command\n");
+}

@@ -1,0 +1,248 @@
+// The command runner: the search path table, the bounded append, command location, the
+// splitting of a command line and the command processor.
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "driver/flags.h"
+#include "rules/records.h"
+#include "runner/append.h"
+#include "runner/execute.h"
+#include "runner/locate.h"
+#include "runner/processor.h"
+#include "runner/search_path.h"
+
+namespace {
+
+class RunnerTest : public CoreTest {
+protected:
+    static void set_path(const char* body) {
+        find_macro("PATH")->body = body;
+        build_search_path(1);
+    }
+
+    static std::string table() {
+        std::string all;
+        for (int i = 0; search_path_table[i]; ++i) all += std::string("[") + search_path_table[i] + "]";
+        return all;
+    }
+
+    // The result of locate_command and the path it left.
+    static std::string located(const char* word) {
+        char path[PATH_SIZE] = "untouched";
+        int result = locate_command(word, path);
+        return std::to_string(result) + " " + path;
+    }
+};
+
+TEST_F(RunnerTest, SearchPathSplitsPathIntoPrefixes) {
+    struct Case {
+        const char* path;
+        std::string table;
+    } cases[] = {
+        {"", "[]"},
+        {"C:\\DOS;C:\\BIN", "[][C:\\DOS][C:\\BIN]"},
+        {"C:\\DOS;", "[][C:\\DOS]"},
+        {";C:\\DOS", "[][][C:\\DOS]"},
+        {"A;;B", "[][A][][B]"},
+        {";", "[][]"},
+        {"1;2;3;4;5;6;7;8;", "[][1][2][3][4][5][6][7][8]"},
+        {"1;2;3;4;5;6;7;8;9;10", "[][1][2][3][4][5][6][7][8][9][10]"},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        set_path(c.path);
+        EXPECT_EQ(table(), c.table) << c.path;
+    }
+}
+
+TEST_F(RunnerTest, SearchPathWithoutPathCreatesAnEmptyMacro) {
+    build_search_path(1);
+    EXPECT_EQ(table(), "[]");
+    ASSERT_NE(macro_list, nullptr);
+    EXPECT_STREQ(macro_list->name, "PATH");
+}
+
+TEST_F(RunnerTest, CheckedAppendKeepsRoomForCountAndReturn) {
+    char buffer[128] = "";
+    std::string fits(126, 'a');
+    EXPECT_EQ(checked_append(buffer, 128, fits.c_str()), 0);
+    EXPECT_EQ(checked_append(buffer, 128, "b"), 1);
+    EXPECT_EQ(std::string(buffer), fits);
+}
+
+TEST_F(RunnerTest, LocateFindsProgramsInSearchOrder) {
+    set_path("C:\\BIN;C:\\TOOLS\\");
+    add_file("CC");  // no extension: passed over
+    add_file("C:\\BIN\\CC.EXE");
+    add_file("C:\\TOOLS\\LINK.COM");
+    add_file("C:\\TOOLS\\RUN.BAT");
+    add_file("C:\\BIN\\CC.C");
+    add_file("TOOL.EXE");
+    add_file("C:\\BIN\\TOOL.EXE");
+    add_file("C:\\BIN\\DUAL.BAT");
+    add_file("C:\\BIN\\DUAL.EXE");
+    add_file("NOTES.TXT");
+    struct Case {
+        const char* word;
+        std::string result;
+    } cases[] = {
+        {"cc", "1 C:\\BIN\\CC.EXE"},
+        {"link", "1 C:\\TOOLS\\LINK.COM"},
+        {"run", "2 C:\\TOOLS\\RUN.BAT"},
+        {"tool", "1 TOOL.EXE"},
+        {"dual", "2 C:\\BIN\\DUAL.BAT"},
+        {"tool.exe", "1 TOOL.EXE"},
+        {"C:\\TOOLS\\link", "1 C:\\TOOLS\\link.com"},
+        {"C:\\BIN\\cc.exe", "1 C:\\BIN\\cc.exe"},
+        {"C:\\BIN\\missing.exe", "1 C:\\BIN\\missing.exe"},
+        {"C:\\TOOLS\\run.bat", "2 C:\\TOOLS\\run.bat"},
+        {"notes.txt", "2 NOTES.TXT"},
+        {"DIR", "2 untouched"},
+        {"dir", "2 untouched"},
+        {"Copy.exe", "2 untouched"},
+        {"A:del", "2 untouched"},
+        {"C:\\DOS\\MORE.COM", "2 untouched"},
+        {"", "0 untouched"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(located(c.word), c.result) << c.word;
+}
+
+TEST_F(RunnerTest, LocateKeepsTheDirectoryOfARelativeWord) {
+    add_file("..\\TOOLS\\CC.EXE");
+    EXPECT_EQ(located("..\\tools\\cc"), "1 ..\\tools\\cc.exe");
+}
+
+TEST_F(RunnerTest, LocateHaltsOnAnUnknownCommand) {
+    EXPECT_EQ(halt_code([] { located("nothere"); }), 255);
+    EXPECT_EQ(fake::out, "\r\nnothere\r\n");
+    EXPECT_EQ(fake::err, "Halting - cannot locate the command\r\n");
+}
+
+TEST_F(RunnerTest, RunCommandSplitsWordAndTail) {
+    add_file("CC.EXE");
+    struct Case {
+        const char* line;
+        std::string tail;
+    } cases[] = {
+        {"cc -c  foo.c  ", "-c  foo.c  "},
+        {"  \tcc\t \ta.c", "a.c"},
+        {"cc a;b,c ;", "a;b,c ;"},
+        {"cc", ""},
+    };
+    for (const Case& c : cases) {
+        fake::out.clear();
+        fake::launches.clear();
+        EXPECT_EQ(run_command(c.line), 1) << c.line;
+        ASSERT_EQ(fake::launches.size(), 1u);
+        EXPECT_EQ(fake::launches[0].path, "CC.EXE");
+        EXPECT_EQ(fake::launches[0].tail, c.tail);
+        EXPECT_EQ(fake::out, "\r\nCC.EXE " + c.tail + "\r\n");
+    }
+}
+
+TEST_F(RunnerTest, RunCommandHandsLinesToTheProcessor) {
+    add_file("CC.EXE");
+    add_file("PROG.EXE");
+    EXPECT_EQ(run_command("prog a.obj > out"), 2);
+    EXPECT_EQ(run_command("cc a | b"), 2);
+    EXPECT_EQ(run_command("echo hi"), 2);
+    EXPECT_EQ(run_command(""), 0);
+    EXPECT_EQ(run_command(" \t "), 0);
+    EXPECT_EQ(fake::out, "");
+    flag_s = 1;
+    EXPECT_EQ(run_command(""), 2);
+    EXPECT_EQ(run_command("nothere at all"), 2);
+    EXPECT_TRUE(fake::launches.empty());
+}
+
+TEST_F(RunnerTest, RunCommandTailLimitIs126) {
+    add_file("CC.EXE");
+    std::string tail(126, 'x');
+    tail[40] = tail[80] = ' ';
+    EXPECT_EQ(run_command(("cc " + tail).c_str()), 1);
+    EXPECT_EQ(fake::launches.at(0).tail, tail);
+    fake::out.clear();
+    std::string longer = tail + "y";
+    EXPECT_EQ(halt_code([&] { run_command(("cc " + longer).c_str()); }), 255);
+    // The piece that did not fit is left out of the echo; the pieces before it stay.
+    EXPECT_EQ(fake::out, "\r\nCC.EXE " + tail.substr(0, 81) + "\r\n");
+    EXPECT_EQ(fake::err, "Halting - The command line is too long\r\n");
+    EXPECT_EQ(fake::launches.size(), 1u);
+}
+
+TEST_F(RunnerTest, RunCommandJudgesTheStatus) {
+    add_file("CC.EXE");
+    fake::launch_results = {3};
+    EXPECT_EQ(halt_code([] { run_command("cc"); }), 255);
+    EXPECT_EQ(fake::err, "\r\nHalting - Command executed failed 3\r\n");
+
+    fake::err.clear();
+    flag_i = 1;
+    fake::launch_results = {0x103, -1};
+    EXPECT_EQ(run_command("cc"), 1);
+    EXPECT_EQ(halt_code([] { run_command("cc"); }), 255);
+    EXPECT_EQ(fake::err, "\r\nHalting - The command could not be executed\r\n");
+}
+
+TEST_F(RunnerTest, RunCommandUnderNOnlyEchoes) {
+    add_file("CC.EXE");
+    flag_n = 1;
+    EXPECT_EQ(run_command("cc a"), 1);
+    EXPECT_TRUE(fake::launches.empty());
+    EXPECT_EQ(fake::out, "\r\nCC.EXE a\r\n");
+    EXPECT_EQ(halt_code([] { run_command("missing a"); }), 255);
+}
+
+TEST_F(RunnerTest, RunCommandHaltsOnAWordLongerThanItsBuffer) {
+    std::string word = std::string(60, 'a') + ";" + std::string(60, 'b');
+    EXPECT_EQ(halt_code([&] { run_command(word.c_str()); }), 255);
+    EXPECT_EQ(fake::err, "Halting - The command line is too long\r\n");
+}
+
+TEST_F(RunnerTest, ProcessorGetsTheWholeLine) {
+    find_macro("COMSPEC")->body = "C:\\COMMAND.COM";
+    EXPECT_EQ(run_via_processor("echo  a  b  "), 0);
+    EXPECT_EQ(run_via_processor(""), 0);
+    ASSERT_EQ(fake::launches.size(), 2u);
+    EXPECT_TRUE(fake::launches[0].processor);
+    EXPECT_EQ(fake::launches[0].path, "C:\\COMMAND.COM");
+    EXPECT_EQ(fake::launches[0].tail, "/c echo  a  b  ");
+    EXPECT_EQ(fake::launches[1].tail, "/c ");
+    EXPECT_EQ(fake::out, "\r\necho  a  b  \r\n\r\n\r\n");
+}
+
+TEST_F(RunnerTest, ProcessorLineLimitIs123) {
+    find_macro("COMSPEC")->body = "C:\\COMMAND.COM";
+    std::string line = "echo " + std::string(118, 'x');
+    line[60] = ' ';
+    EXPECT_EQ(run_via_processor(line.c_str()), 0);
+    EXPECT_EQ(fake::launches.at(0).tail, "/c " + line);
+    fake::out.clear();
+    EXPECT_EQ(halt_code([&] { run_via_processor((line + "y").c_str()); }), 255);
+    EXPECT_EQ(fake::out, "\r\n" + line.substr(0, 61) + "\r\n");
+    EXPECT_EQ(fake::err, "Halting - The command line is too long\r\n");
+}
+
+TEST_F(RunnerTest, ProcessorFailures) {
+    EXPECT_EQ(halt_code([] { run_via_processor("dir"); }), 255);
+    EXPECT_EQ(fake::out, "\r\ndir\r\n");
+    EXPECT_EQ(fake::err, "Halting - System command processor not found\r\n");
+
+    fake::reset();
+    flag_n = 1;
+    EXPECT_EQ(run_via_processor("dir"), 1);
+
+    fake::reset();
+    find_macro("COMSPEC")->body = "sh";
+    fake::launch_results = {-1, 2, 2};
+    EXPECT_EQ(halt_code([] { run_via_processor("dir"); }), 255);
+    EXPECT_EQ(fake::err, "Halting - System command processor not found\r\n");
+    fake::err.clear();
+    EXPECT_EQ(halt_code([] { run_via_processor("dir"); }), 255);
+    EXPECT_EQ(fake::err, "\r\nHalting - Command executed failed 2\r\n");
+    flag_i = 1;
+    EXPECT_EQ(run_via_processor("dir"), 0);
+}
+
+}  // namespace

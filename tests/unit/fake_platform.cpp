@@ -1,0 +1,199 @@
+// Everything the core asks of the operating system, answered from memory. Pattern matching
+// follows DOS: name and extension matched separately, '?' one character or nothing at the
+// end of a field, '*' the rest of its field.
+#include "fake_platform.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/flags.h"
+#include "engine/lookup.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/heap.h"
+#include "platform/launch.h"
+#include "reader/scanner.h"
+#include "rules/records.h"
+#include "runner/search_path.h"
+
+namespace fake {
+
+std::string out;
+std::string err;
+std::vector<std::string> environment;
+std::vector<Entry> directory;
+std::vector<Launch> launches;
+std::vector<int> launch_results;
+long heap_left;
+
+void reset() {
+    out.clear();
+    err.clear();
+    environment.clear();
+    directory.clear();
+    launches.clear();
+    launch_results.clear();
+    heap_left = 1 << 24;
+    flag_d = flag_i = flag_n = flag_s = 0;
+    target_list = target_tail = nullptr;
+    macro_list = nullptr;
+    input_stack = nullptr;
+    line_number = 1;
+    search_path_table[0] = "";
+    search_path_table[1] = nullptr;
+}
+
+uint16_t date_of(int year, int month, int day) {
+    return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+}
+
+uint16_t time_of(int hour, int minute, int second) {
+    return static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+}
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool field_matches(const std::string& pattern, const std::string& name) {
+    size_t i = 0;
+    for (; i < pattern.size(); ++i) {
+        if (pattern[i] == '*') return true;
+        if (pattern[i] == '?') {
+            if (i >= name.size()) continue;
+        } else if (i >= name.size() || pattern[i] != name[i]) {
+            return false;
+        }
+    }
+    return i >= name.size();
+}
+
+void split_name(const std::string& name, std::string& base, std::string& ext, bool& has_dot) {
+    size_t dot = name.rfind('.');
+    has_dot = dot != std::string::npos;
+    base = has_dot ? name.substr(0, dot) : name;
+    ext = has_dot ? name.substr(dot + 1) : "";
+}
+
+bool matches(const std::string& pattern, const std::string& name) {
+    std::string pb, pe, nb, ne;
+    bool pdot, ndot;
+    split_name(pattern, pb, pe, pdot);
+    split_name(name, nb, ne, ndot);
+    if (!pdot && ndot) return false;
+    return field_matches(pb, nb) && field_matches(pe, ne);
+}
+
+void split_path(const std::string& path, std::string& dir, std::string& name) {
+    size_t cut = path.find_last_of("\\:");
+    dir = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+    name = cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The search state: the pattern and the index of the next entry to try.
+struct State {
+    char pattern[100];
+    uint32_t next;
+};
+static_assert(sizeof(State) <= FIND_STATE_SIZE, "search state must fit the record");
+
+int find_from(FindRecord* record) {
+    State state;
+    std::memcpy(&state, record->state, sizeof state);
+    std::string dir, name;
+    split_path(upper(state.pattern), dir, name);
+    for (uint32_t i = state.next; i < directory.size(); ++i) {
+        std::string edir, ename;
+        split_path(upper(directory[i].path), edir, ename);
+        if (edir != dir || !matches(name, ename)) continue;
+        state.next = i + 1;
+        std::memcpy(record->state, &state, sizeof state);
+        record->date = directory[i].date;
+        record->time = directory[i].time;
+        record->size = static_cast<uint32_t>(directory[i].content.size());
+        std::strncpy(record->name, ename.c_str(), sizeof record->name - 1);
+        record->name[sizeof record->name - 1] = '\0';
+        return 1;
+    }
+    return 0;
+}
+
+struct OpenFile {
+    std::string content;
+    size_t at;
+    bool in_use;
+};
+std::vector<OpenFile> open_files;
+
+}  // namespace
+}  // namespace fake
+
+void write_handle(int handle, const char* bytes, unsigned length) {
+    (handle == HANDLE_ERR ? fake::err : fake::out).append(bytes, length);
+}
+
+void exit_process(int code) { throw fake::Halted{code}; }
+
+void* heap_alloc(unsigned size) {
+    if (static_cast<long>(size) > fake::heap_left) return nullptr;
+    fake::heap_left -= size;
+    return std::calloc(1, size ? size : 1);
+}
+
+int env_string_length(int index) {
+    if (index >= static_cast<int>(fake::environment.size())) return -1;
+    return static_cast<int>(fake::environment[index].size());
+}
+
+void env_string_copy(int index, char* dest) { std::strcpy(dest, fake::environment[index].c_str()); }
+
+int file_open(const char* path) {
+    for (const fake::Entry& e : fake::directory) {
+        if (fake::upper(e.path) != fake::upper(path)) continue;
+        fake::open_files.push_back({e.content, 0, true});
+        return static_cast<int>(fake::open_files.size() - 1);
+    }
+    return -1;
+}
+
+long file_size(int handle) { return static_cast<long>(fake::open_files[handle].content.size()); }
+
+unsigned file_read(int handle, char* buffer, unsigned capacity) {
+    fake::OpenFile& f = fake::open_files[handle];
+    size_t n = std::min<size_t>(capacity, f.content.size() - f.at);
+    std::memcpy(buffer, f.content.data() + f.at, n);
+    f.at += n;
+    return static_cast<unsigned>(n);
+}
+
+void file_close(int handle) { fake::open_files[handle].in_use = false; }
+
+int find_first_entry(FindRecord* record, const char* pattern) {
+    fake::State state{};
+    std::strncpy(state.pattern, pattern, sizeof state.pattern - 1);
+    std::memcpy(record->state, &state, sizeof state);
+    return fake::find_from(record);
+}
+
+int find_next_entry(FindRecord* record) { return fake::find_from(record); }
+
+namespace {
+
+int scripted_launch(const char* path, const char* tail, bool processor) {
+    fake::launches.push_back({path, tail, processor});
+    if (fake::launch_results.empty()) return 0;
+    int status = fake::launch_results.front();
+    fake::launch_results.erase(fake::launch_results.begin());
+    return status;
+}
+
+}  // namespace
+
+int launch_program(const char* path, const char* tail) { return scripted_launch(path, tail, false); }
+
+int launch_processor(const char* path, const char* tail) { return scripted_launch(path, tail, true); }

@@ -1,0 +1,42 @@
+// A platform for unit tests: a directory of chosen entries and stamps held in memory,
+// captured output, scripted launches, and a halt that throws instead of exiting.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+struct Entry {
+    std::string path;  // directory and name as a lookup would see it, e.g. "BIN\CC.EXE"
+    uint16_t date = 0;
+    uint16_t time = 0;
+    std::string content;
+};
+
+struct Launch {
+    std::string path;
+    std::string tail;
+    bool processor;
+};
+
+struct Halted {
+    int code;
+};
+
+extern std::string out;
+extern std::string err;
+extern std::vector<std::string> environment;
+extern std::vector<Entry> directory;
+extern std::vector<Launch> launches;
+extern std::vector<int> launch_results;  // taken in order; 0 once used up
+extern long heap_left;                   // bytes the heap may still give
+
+// Clears the fake platform and every global of the core, as at program start.
+void reset();
+
+// A packed DOS stamp for a day of 1990 at noon plus the given seconds.
+uint16_t date_of(int year, int month, int day);
+uint16_t time_of(int hour, int minute, int second);
+
+}  // namespace fake
