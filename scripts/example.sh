@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds VEXIL and runs it on the example C project in examples/hello, where it compiles and
+# links a small program with the host's C compiler through /bin/sh (COMSPEC with -s).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build --target vexil
+cd examples/hello
+COMSPEC=/bin/sh ../../build/vexil -s "$@"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing VEXIL needs, when any is missing:
+# the compilers and CMake with Ninja, GoogleTest, clang's fuzzer runtime, the 32-bit headers
+# the DOS build compiles against, and the DOSBox emulator its tests run in.
+set -euo pipefail
+packages=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev libc6-dev-i386 dosbox python3)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds VEXIL twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer, and
+# runs every test: the unit and end-to-end tests in both builds, the DOS build in the
+# emulator, and each fuzzer for a fixed budget.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DVEXIL_WERROR=ON
+cmake --build build
+cmake -S . -B build-sanitize -G Ninja -DVEXIL_WERROR=ON -DVEXIL_SANITIZE=ON -DVEXIL_DOS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-sanitize
+fuzz/run.sh
+ctest --test-dir build-sanitize --output-on-failure
+ctest --test-dir build --output-on-failure
