@@ -19,12 +19,13 @@ int depth;
 
 bool has_wildcard(const char* text) { return text_contains(text, '*') || text_contains(text, '?'); }
 
-// The directory prefix of a dependent, upper-cased: up to its last backslash, else its last
-// colon, else empty.
+// The directory prefix of a dependent, upper-cased: up to its last backslash or slash, else
+// its last colon, else empty. The lookup takes "/" as a separator too, so a prefix that
+// dropped it would join the found name to the wrong directory.
 void directory_prefix(char* prefix, const char* text) {
     unsigned end = 0;
     for (unsigned i = 0; text[i]; ++i)
-        if (text[i] == '\\') end = i + 1;
+        if (text[i] == '\\' || text[i] == '/') end = i + 1;
     if (!end)
         for (unsigned i = 0; text[i]; ++i)
             if (text[i] == ':') end = i + 1;

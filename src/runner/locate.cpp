@@ -104,11 +104,11 @@ int locate_on_search_path(const char* word, bool has_extension, char* path) {
 }  // namespace
 
 int locate_command(const char* word, char* path) {
-    // The base name runs from the last "\" or ":" to the first "." after it, so a word such
-    // as ..\tools\cc keeps its directory part and is completed like any other.
+    // The base name runs from the last "\", "/" or ":" to the first "." after it, so a word
+    // such as ..\tools\cc keeps its directory part and is completed like any other.
     const char* base_start = word;
     for (const char* p = word; *p; ++p)
-        if (*p == '\\' || *p == ':') base_start = p + 1;
+        if (*p == '\\' || *p == '/' || *p == ':') base_start = p + 1;
     bool has_directory = base_start != word;
     bool has_extension = text_contains(base_start, '.');
     char base[PATH_SIZE];

@@ -54,9 +54,12 @@ uint16_t time_of(int hour, int minute, int second) {
 
 namespace {
 
+// Upper case with "/" read as "\", as the host's paths are.
 std::string upper(std::string s) {
-    for (char& c : s)
+    for (char& c : s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == '/') c = '\\';
+    }
     return s;
 }
 

@@ -97,6 +97,17 @@ TEST_F(EngineTest, FoundDependentsTakeTheUpperCaseNameWithTheirPrefix) {
     EXPECT_EQ(ran(), "[gen][t]");
 }
 
+TEST_F(EngineTest, SlashAlsoEndsTheDirectoryPrefix) {
+    makefile("t : src/main.c\n\trun t\nSRC/MAIN.C : gen.y\n\trun gen\n");
+    file_at("T", 5);
+    file_at("src\\main.c", 3);
+    file_at("GEN.Y", 1);
+    EXPECT_EQ(make_target("t"), 0);
+    fake::directory.back().date = fake::date_of(1995, 6, 9);
+    EXPECT_EQ(make_target("t"), 1);
+    EXPECT_EQ(ran(), "[gen][t]");
+}
+
 TEST_F(EngineTest, TargetWithoutCommandsReportsItsDependents) {
     makefile("t : a\n");
     file_at("T", 1);

@@ -111,6 +111,7 @@ TEST_F(RunnerTest, LocateFindsProgramsInSearchOrder) {
 TEST_F(RunnerTest, LocateKeepsTheDirectoryOfARelativeWord) {
     add_file("..\\TOOLS\\CC.EXE");
     EXPECT_EQ(located("..\\tools\\cc"), "1 ..\\tools\\cc.exe");
+    EXPECT_EQ(located("../tools/cc"), "1 ../tools/cc.exe");
 }
 
 TEST_F(RunnerTest, LocateHaltsOnAnUnknownCommand) {

@@ -1,0 +1,53 @@
+// Cached directory listings of the host build: each directory is read once and kept sorted by
+// upper-cased name until a program is started (invalidate_listings), since nothing but a
+// started program changes the file system while VEXIL runs. Owns every listing.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct ListedEntry {
+    std::string name;   // as stored in the directory
+    std::string upper;  // name with a-z upper-cased: the sort key
+    unsigned char type;  // d_type from readdir (DT_UNKNOWN when the file system gives none)
+    signed char kind;    // -1 not yet examined, 0 not an ordinary file, 1 an ordinary file
+    uint16_t date;       // DOS date and time of an ordinary file, filled with kind
+    uint16_t time;
+    uint32_t size;       // low 32 bits of its size
+};
+
+struct Listing {
+    std::string dir;  // host directory path; "" for the current directory
+    std::vector<ListedEntry> entries;  // sorted by upper, ties by name (bytewise)
+};
+
+// The listing of host directory dir ("" for the current directory), read at the first call
+// of a generation; a directory that cannot be read lists as empty. Stays valid, and keeps
+// its id, until invalidate_listings.
+Listing& list_directory(const std::string& dir, uint32_t* id = nullptr);
+
+// The listing with an id from list_directory, or nullptr when generation is not the current
+// one (a program was started since) or the id is unknown.
+Listing* listing_by_id(uint32_t generation, uint32_t id);
+
+// Number of the current generation of listings; changes at every invalidate_listings.
+uint32_t listing_generation();
+
+// Drops every listing; called whenever a program has been started.
+void invalidate_listings();
+
+// Fills kind, date, time and size of an entry of listing with stat (symlinks followed), once.
+void examine_entry(const Listing& listing, ListedEntry* entry);
+
+// Index range [first, last) of the entries of listing whose upper-cased name equals upper.
+void equal_names(const Listing& listing, const std::string& upper, size_t* first, size_t* last);
+
+// Index range [first, last) of the entries of listing whose upper-cased name begins with prefix.
+void prefixed_names(const Listing& listing, const std::string& prefix, size_t* first, size_t* last);
+
+// text with a-z upper-cased.
+std::string upper_ascii(const std::string& text);
+
+// The DOS date and time words of a host time stamp in local time, clamped to 1980-2107.
+void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time);

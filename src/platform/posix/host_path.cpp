@@ -1,0 +1,80 @@
+// Resolution walks the components left to right. An entry of exactly the written name is
+// taken at once (one lstat, no listing); otherwise the directory's cached listing is
+// searched by upper-cased name, and the first of equal names in byte order is taken.
+// "." and ".." are kept as written.
+#include "host_path.h"
+
+#include <sys/stat.h>
+
+#include "dir_listing.h"
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The real name, within host directory dir, of the entry written as name; false when none.
+bool match_component(const std::string& dir, const std::string& name, std::string* real) {
+    if (name == "." || name == "..") {
+        *real = name;
+        return true;
+    }
+    struct stat st;
+    if (lstat(join_host_path(dir, name).c_str(), &st) == 0) {
+        *real = name;
+        return true;
+    }
+    const Listing& listing = list_directory(dir);
+    size_t first, last;
+    equal_names(listing, upper_ascii(name), &first, &last);
+    if (first == last) return false;
+    *real = listing.entries[first].name;
+    return true;
+}
+
+}  // namespace
+
+std::string join_host_path(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+bool resolve_host_directory(const char* path, std::string* dir, std::string* last) {
+    if (!path || !*path) return false;
+    const char* p = path;
+    std::string resolved;
+    if (is_letter(p[0]) && p[1] == ':') {
+        p += 2;
+        if (is_separator(*p)) resolved = "/";
+    } else if (is_separator(*p)) {
+        resolved = "/";
+    }
+    std::string component;
+    for (;; ++p) {
+        if (*p && !is_separator(*p)) {
+            component += *p;
+            continue;
+        }
+        if (!*p) break;
+        // A separator ends a directory component; repeated separators count as one.
+        if (!component.empty()) {
+            std::string real;
+            if (!match_component(resolved, component, &real)) return false;
+            resolved = join_host_path(resolved, real);
+            component.clear();
+        }
+    }
+    *dir = resolved;
+    *last = component;
+    return true;
+}
+
+bool resolve_host_path(const char* path, std::string* host) {
+    std::string dir, last, real;
+    if (!resolve_host_directory(path, &dir, &last) || last.empty()) return false;
+    if (!match_component(dir, last, &real)) return false;
+    *host = join_host_path(dir, real);
+    return true;
+}

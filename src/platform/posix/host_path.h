@@ -1,0 +1,20 @@
+// DOS-style paths on the host: "\" and "/" both separate components, a leading drive "X:"
+// stands for the root directory when a separator follows it and for the current directory
+// otherwise, and every component is matched ASCII case-insensitively against the real
+// directory entries, an entry of exactly the written case first. Used by files, lookup and
+// launch, so that all three find the same file for the same name.
+#pragma once
+#include <string>
+
+// Resolves every component of path but the last to a host directory path (dir: "" for the
+// current directory, else ending without a separator unless it is "/") and gives the last
+// component as written (empty when path ends with a separator). False when path is empty
+// or a directory component matches no entry.
+bool resolve_host_directory(const char* path, std::string* dir, std::string* last);
+
+// Resolves the whole of path to the host path of an existing entry; false when path is
+// empty, ends with a separator, or some component matches no entry.
+bool resolve_host_path(const char* path, std::string* host);
+
+// The host path of name within host directory dir (as given by resolve_host_directory).
+std::string join_host_path(const std::string& dir, const std::string& name);

@@ -1,0 +1,134 @@
+// Program launch: path resolution, the tail split into arguments, the launch status of every
+// kind of end, the command processor, and the signal dispositions around a child.
+#include "platform/launch.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+
+#include "temp_tree.h"
+
+namespace {
+
+class LaunchTest : public TempTree {
+protected:
+    void write_script(const std::string& path, const std::string& body) {
+        write_file(path, "#!/bin/sh\n" + body + "\n", 0755);
+    }
+};
+
+TEST_F(LaunchTest, ExitCodesAndSignals) {
+    write_script("ok.exe", "exit 0");
+    write_script("three.exe", "exit 3");
+    write_script("max.exe", "exit 255");
+    write_script("term.exe", "kill -TERM $$");
+    write_script("int.exe", "kill -INT $$");
+    write_script("quit.exe", "kill -QUIT $$");
+    EXPECT_EQ(launch_program("ok.exe", ""), 0);
+    EXPECT_EQ(launch_program("three.exe", ""), 3);
+    EXPECT_EQ(launch_program("max.exe", ""), 255);
+    EXPECT_EQ(launch_program("term.exe", ""), 0x200 + SIGTERM);
+    EXPECT_EQ(launch_program("int.exe", ""), 0x100 + SIGINT);
+    EXPECT_EQ(launch_program("quit.exe", ""), 0x200 + SIGQUIT);
+}
+
+TEST_F(LaunchTest, ProgramsThatCannotStart) {
+    write_file("plain.exe", "#!/bin/sh\nexit 0\n", 0644);   // not executable
+    write_file("noimage.exe", "echo no interpreter line\n", 0755);  // not a program image
+    write_file("empty.exe", "", 0755);
+    write_script("dangle.exe", "exit 0");
+    write_file("badinterp.exe", "#!/no/such/shell\n", 0755);
+    make_dir("dir.exe");
+    for (const char* path : {"missing.exe", "plain.exe", "noimage.exe", "empty.exe", "badinterp.exe", "dir.exe",
+                             "nosuch\\dangle.exe", "", "dangle.exe\\"})
+        EXPECT_EQ(launch_program(path, ""), -1) << path;
+}
+
+TEST_F(LaunchTest, PathIsResolvedLikeEveryOther) {
+    make_dir("Tools");
+    write_script("Tools/Prog.Exe", "exit 7");
+    EXPECT_EQ(launch_program("TOOLS\\PROG.EXE", ""), 7);
+    EXPECT_EQ(launch_program("c:tools/prog.exe", ""), 7);
+    std::string dos = root;
+    for (char& c : dos)
+        if (c == '/') c = '\\';
+    EXPECT_EQ(launch_program(("C:" + dos + "\\tools\\PROG.exe").c_str(), ""), 7);
+}
+
+TEST_F(LaunchTest, TailIsSplitLikeADosRuntime) {
+    write_script("args.exe", "for a in \"$@\"; do printf '[%s]' \"$a\"; done > args.txt");
+    const struct {
+        const char* tail;
+        const char* args;
+    } cases[] = {
+        {"", ""},
+        {"a.c", "[a.c]"},
+        {"a.c b.c", "[a.c][b.c]"},
+        {"  a \t\tb  ", "[a][b]"},
+        {"\"x y\" z", "[x y][z]"},
+        {"a\"b c\"d", "[ab cd]"},
+        {"\"\"", "[]"},
+        {"a \"\" b", "[a][][b]"},
+        {"\"open to the end", "[open to the end]"},
+        {"-o x;y,z", "[-o][x;y,z]"},
+        {"\\ \\\\ $HOME *", "[\\][\\\\][$HOME][*]"},  // no shell, no escapes
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(launch_program("ARGS.EXE", c.tail), 0) << c.tail;
+        EXPECT_EQ(read_file("args.txt"), c.args) << c.tail;
+    }
+}
+
+TEST_F(LaunchTest, ChildGetsTheStartingEnvironment) {
+    setenv("VEXIL_LAUNCH_TEST", "seen", 1);
+    write_script("env.exe", "printf '%s' \"$VEXIL_LAUNCH_TEST\" > env.txt");
+    EXPECT_EQ(launch_program("env.exe", ""), 0);
+    EXPECT_EQ(read_file("env.txt"), "seen");
+    unsetenv("VEXIL_LAUNCH_TEST");
+}
+
+TEST_F(LaunchTest, ProcessorRunsTheLineWithDashC) {
+    EXPECT_EQ(launch_processor("/bin/sh", "/c exit 5"), 5);
+    EXPECT_EQ(launch_processor("C:\\BIN\\SH", "/c echo one  two > out.txt"), 0);
+    EXPECT_EQ(read_file("out.txt"), "one two\n");
+    EXPECT_EQ(launch_processor("/bin/sh", "/c kill -TERM $$"), 0x200 + SIGTERM);
+    write_script("shell.exe", "printf '[%s]' \"$@\" > shell.txt");
+    EXPECT_EQ(launch_processor("shell.exe", "/c a  \"b c\"; d"), 0);
+    EXPECT_EQ(read_file("shell.txt"), "[-c][a  \"b c\"; d]");  // the line is one argument, unchanged
+    EXPECT_EQ(launch_processor("", "/c exit 0"), -1);
+    EXPECT_EQ(launch_processor("/no/such/sh", "/c exit 0"), -1);
+}
+
+void note_signal(int) {}
+
+TEST_F(LaunchTest, DispositionsAroundAChild) {
+    // VEXIL's own dispositions come back after the wait; a child starts with the default
+    // ones even when VEXIL ignores the signals.
+    struct sigaction handler = {}, ignore = {}, old_int, old_quit, old_pipe, now;
+    handler.sa_handler = note_signal;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &handler, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+    sigaction(SIGPIPE, &ignore, &old_pipe);
+    write_script("disp.exe", "kill -QUIT $$; exit 9");
+    write_script("pipe.exe", "kill -PIPE $$; exit 9");
+    EXPECT_EQ(launch_program("disp.exe", ""), 0x200 + SIGQUIT);
+    EXPECT_EQ(launch_program("pipe.exe", ""), 0x200 + SIGPIPE);
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, note_signal);
+    sigaction(SIGQUIT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    sigaction(SIGPIPE, &old_pipe, nullptr);
+}
+
+TEST_F(LaunchTest, StatusIsReadEvenWhenChildSignalIsIgnored) {
+    struct sigaction ignore = {}, old_child;
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGCHLD, &ignore, &old_child);
+    EXPECT_EQ(launch_processor("/bin/sh", "/c exit 4"), 4);
+    sigaction(SIGCHLD, &old_child, nullptr);
+}
+
+}  // namespace

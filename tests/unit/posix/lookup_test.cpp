@@ -1,0 +1,217 @@
+// Directory lookup: DOS wildcard matching, ordinary files only, the order of matches, the
+// packed stamps, the name limit and the listing cache.
+#include "engine/lookup.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "platform/launch.h"
+#include "temp_tree.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class LookupTest : public TempTree {
+protected:
+    // Every found name of pattern, in the order yielded.
+    Names all_names(const std::string& pattern) {
+        Names names;
+        FindRecord record;
+        for (int more = find_first_entry(&record, pattern.c_str()); more; more = find_next_entry(&record))
+            names.push_back(record.name);
+        return names;
+    }
+};
+
+TEST_F(LookupTest, WildcardsMatchNameAndExtensionSeparately) {
+    const struct {
+        const char* pattern;
+        const char* file;
+        bool matches;
+    } cases[] = {
+        {"CC.???", "CC.EXE", true},    {"CC.???", "cc.c", true},      {"CC.???", "CC.", true},
+        {"CC.???", "CC", false},       {"CC.???", "CC.EXEC", false},  {"CC.???", "CCX.EXE", false},
+        {"cc.???", "Cc.Bat", true},    {"*", "makefile", true},       {"*", "a.c", false},
+        {"*.*", "makefile", true},     {"*.*", "a.c", true},          {"*.*", "a.b.c", true},
+        {"*.C", "main.c", true},       {"*.C", "main.cc", false},     {"*.C*", "main.cpp", true},
+        {"M*.C", "main.c", true},      {"M*.C", "xmain.c", false},    {"M*X.C", "main.c", true},
+        {"MA?N.C", "main.c", true},    {"MA?N.C", "man.c", false},    {"MAIN?.C", "main.c", true},
+        {"MAIN??.C?", "main.c", true}, {"?.C", "ab.c", false},        {"??.C", "a.c", true},
+        {"A.B.*", "a.b.c", true},      {"*.B", "a.b.c", false},       {"*.C", "a.b.c", true},
+        {"main.c", "MAIN.C", true},    {"MAIN", "main.c", false},     {"MAIN.C", "main.c.bak", false},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        std::string number = std::to_string(row++);
+        make_dir("row" + number);
+        write_file("row" + number + "/" + c.file);
+        // The pattern also passes through a directory component written in another case.
+        FindRecord record;
+        EXPECT_EQ(find_first_entry(&record, ("ROW" + number + "\\" + c.pattern).c_str()), c.matches ? 1 : 0)
+            << c.pattern << " against " << c.file;
+    }
+}
+
+TEST_F(LookupTest, MatchesComeInUpperCaseOrder) {
+    for (const char* name : {"zeta.c", "Alpha.c", "_u.c", "beta.c", "BETA.c", "gamma.h"}) write_file(name);
+    // Bytewise by upper-cased name, ties by raw bytes: not the raw order, which would put
+    // BETA.c, _u.c before beta.c.
+    EXPECT_EQ(all_names("*.C"), (Names{"ALPHA.C", "BETA.C", "BETA.C", "ZETA.C", "_U.C"}));
+    EXPECT_EQ(all_names("*.*"), (Names{"ALPHA.C", "BETA.C", "BETA.C", "GAMMA.H", "ZETA.C", "_U.C"}));
+}
+
+TEST_F(LookupTest, PlainNameFindsItsExactCaseFirst) {
+    write_file("Makefile", "1");
+    write_file("makefile", "22");
+    FindRecord record;
+    ASSERT_EQ(find_first_entry(&record, "makefile"), 1);
+    EXPECT_EQ(record.size, 2u);  // the file that file_open("makefile") opens
+    ASSERT_EQ(find_next_entry(&record), 1);
+    EXPECT_EQ(record.size, 1u);
+    EXPECT_EQ(find_next_entry(&record), 0);
+    ASSERT_EQ(find_first_entry(&record, "MAKEFILE"), 1);  // no exact entry: byte order
+    EXPECT_EQ(record.size, 1u);
+    EXPECT_STREQ(record.name, "MAKEFILE");
+}
+
+TEST_F(LookupTest, OrdinaryFilesOnly) {
+    write_file("file.c", "x");
+    make_dir("dir.c");
+    ASSERT_EQ(mkfifo("fifo.c", 0644), 0);
+    write_file(".hidden");
+    write_file(".dot.c");
+    ASSERT_EQ(symlink("file.c", "link.c"), 0);
+    ASSERT_EQ(symlink("nowhere.c", "dead.c"), 0);
+    ASSERT_EQ(symlink("dir.c", "dirlink.c"), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socket_path = root + "/sock.c";
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    socket_path.copy(address.sun_path, socket_path.size());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    invalidate_listings();
+
+    EXPECT_EQ(all_names("*.C"), (Names{"FILE.C", "LINK.C"}));
+    EXPECT_EQ(all_names("*.*"), (Names{"FILE.C", "LINK.C"}));
+    FindRecord record;
+    for (const char* name : {"dir.c", "fifo.c", ".hidden", ".HIDDEN", ".dot.c", "dead.c", "dirlink.c", "sock.c", "."})
+        EXPECT_EQ(find_first_entry(&record, name), 0) << name;
+    ASSERT_EQ(find_first_entry(&record, "LINK.C"), 1);
+    EXPECT_EQ(record.size, 1u);  // the symlink is followed
+    EXPECT_EQ(record.attribute, 0x20);
+    close(sock);
+}
+
+TEST_F(LookupTest, StampsArePackedInLocalTimeAndClamped) {
+    std::string old_tz = getenv("TZ") ? getenv("TZ") : "";
+    bool had_tz = getenv("TZ") != nullptr;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const struct {
+        long long seconds;
+        unsigned date, time;
+    } cases[] = {
+        {315532800, 0x0021, 0x0000},   // 1980-01-01 00:00:00, the first stamp
+        {315532801, 0x0021, 0x0000},   // the 2-second grain
+        {315532802, 0x0021, 0x0001},
+        {961076731, (20 << 9) | (6 << 5) | 15, (13 << 11) | (45 << 5) | 15},  // 2000-06-15 13:45:31
+        {951782400, (20 << 9) | (2 << 5) | 29, 0},  // 2000-02-29
+        {315532799, 0x0021, 0x0000},   // 1979-12-31 23:59:59 counts as the first stamp
+        {0, 0x0021, 0x0000},
+        {-86400, 0x0021, 0x0000},
+        {4354819199, 0xFF9F, 0xBF7D},  // 2107-12-31 23:59:59: the last stamp
+        {4354819200, 0xFF9F, 0xBF7D},  // 2108-01-01 and later count as the last stamp
+        {7258118400, 0xFF9F, 0xBF7D},  // 2200-01-01
+    };
+    write_file("f.c");
+    for (const auto& c : cases) {
+        set_mtime("f.c", c.seconds);
+        FindRecord record;
+        ASSERT_EQ(find_first_entry(&record, "F.C"), 1);
+        EXPECT_EQ(record.date, c.date) << c.seconds;
+        EXPECT_EQ(record.time, c.time) << c.seconds;
+    }
+    if (had_tz)
+        setenv("TZ", old_tz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(LookupTest, SizeIsTheFileSize) {
+    write_file("big.dat", std::string(70000, 'x'));
+    FindRecord record;
+    ASSERT_EQ(find_first_entry(&record, "BIG.DAT"), 1);
+    EXPECT_EQ(record.size, 70000u);
+}
+
+TEST_F(LookupTest, NameOfMoreThan79CharactersHalts) {
+    std::string longest(75, 'a');
+    longest += ".txt";  // 79 characters: fits
+    write_file(longest);
+    EXPECT_EQ(all_names("*.TXT"), (Names{upper_ascii(longest)}));
+    std::string too_long = "b" + longest;
+    write_file(too_long);
+    EXPECT_EXIT(all_names("*.TXT"), testing::ExitedWithCode(255),
+                "^Halting - A file name is too long: " + too_long + "\r\n$");
+    make_dir(std::string(90, 'd'));  // a directory never matches, so its name never halts
+    EXPECT_EQ(all_names("*"), Names{});
+}
+
+TEST_F(LookupTest, RecordsAreIndependentAndCopyable) {
+    for (const char* name : {"a.c", "b.c", "c.c", "x.h", "y.h"}) write_file(name);
+    FindRecord c_files, h_files;
+    ASSERT_EQ(find_first_entry(&c_files, "*.c"), 1);
+    ASSERT_EQ(find_first_entry(&h_files, "*.h"), 1);
+    EXPECT_STREQ(c_files.name, "A.C");
+    EXPECT_STREQ(h_files.name, "X.H");
+    FindRecord copy = c_files;
+    ASSERT_EQ(find_next_entry(&c_files), 1);
+    EXPECT_STREQ(c_files.name, "B.C");
+    ASSERT_EQ(find_next_entry(&h_files), 1);
+    EXPECT_STREQ(h_files.name, "Y.H");
+    ASSERT_EQ(find_next_entry(&copy), 1);
+    EXPECT_STREQ(copy.name, "B.C");
+    ASSERT_EQ(find_next_entry(&c_files), 1);
+    EXPECT_STREQ(c_files.name, "C.C");
+    EXPECT_EQ(find_next_entry(&c_files), 0);
+    EXPECT_EQ(find_next_entry(&c_files), 0);  // stays at its end
+    EXPECT_EQ(find_next_entry(&h_files), 0);
+}
+
+TEST_F(LookupTest, ListingIsReusedUntilAProgramStarts) {
+    FindRecord record, earlier;
+    write_file("old.c");
+    ASSERT_EQ(find_first_entry(&earlier, "*.C"), 1);
+    EXPECT_EQ(find_first_entry(&record, "new.c"), 0);
+    { std::ofstream("new.c") << "x"; }  // behind the platform's back: the listing still holds
+    EXPECT_EQ(find_first_entry(&record, "new.c"), 0);
+    EXPECT_EQ(launch_program("/bin/true", ""), 0);
+    ASSERT_EQ(find_first_entry(&record, "new.c"), 1);
+    EXPECT_STREQ(record.name, "NEW.C");
+    // A search begun before the launch ends rather than read a dropped listing.
+    EXPECT_EQ(find_next_entry(&earlier), 0);
+    // A launch that fails drops the listings too.
+    { std::ofstream("newer.c") << "x"; }
+    EXPECT_EQ(find_first_entry(&record, "newer.c"), 0);
+    EXPECT_EQ(launch_program("no-such-program", ""), -1);
+    EXPECT_EQ(find_first_entry(&record, "newer.c"), 1);
+}
+
+TEST_F(LookupTest, PatternsThatFindNothing) {
+    write_file("a.c");
+    FindRecord record;
+    for (const char* pattern : {"", "C:", "nosuch\\*.*", "a.c\\*.*", "sub\\", "b.c", "*.h"})
+        EXPECT_EQ(find_first_entry(&record, pattern), 0) << pattern;
+    ASSERT_EQ(find_first_entry(&record, ("C:" + root + "\\A.C").c_str()), 1);
+    EXPECT_STREQ(record.name, "A.C");
+}
+
+}  // namespace
