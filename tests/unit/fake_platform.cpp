@@ -142,10 +142,19 @@ void write_handle(int handle, const char* bytes, unsigned length) {
 
 void exit_process(int code) { throw fake::Halted{code}; }
 
+namespace {
+
+// Like the product's heap, nothing is freed; the blocks stay reachable from here until
+// the leak check at exit, which is why the list itself is never destroyed.
+std::vector<void*>& heap_blocks = *new std::vector<void*>;
+
+}  // namespace
+
 void* heap_alloc(unsigned size) {
     if (static_cast<long>(size) > fake::heap_left) return nullptr;
     fake::heap_left -= size;
-    return std::calloc(1, size ? size : 1);
+    heap_blocks.push_back(std::calloc(1, size ? size : 1));
+    return heap_blocks.back();
 }
 
 int env_string_length(int index) {
