@@ -109,8 +109,7 @@ int run_command(const char* text) {
 
     if (split.located != 1) return split.located;
     if (has_redirection(split.tail)) return 2;
-    say(HANDLE_OUT, "\n%s ", split.path);
-    say(HANDLE_OUT, "%s\n", split.tail);
+    say(HANDLE_OUT, "\n%s %s\n", split.path, split.tail);
     if (split.too_long) halt("Halting - The command line is too long\n");
     if (flag_n) return 1;
     int status = launch_program(split.path, split.tail);
