@@ -1,0 +1,39 @@
+// The few instructions C++ cannot say: the INT 21h gate, PSP reads and far reads.
+#include "dos.h"
+
+bool dos_call(DosRegs& regs) {
+    bool carry;
+    asm volatile("int $0x21"
+                 : "+a"(regs.ax), "+b"(regs.bx), "+c"(regs.cx), "+d"(regs.dx), "+S"(regs.si),
+                   "+D"(regs.di), "=@ccc"(carry)
+                 :
+                 : "memory", "cc");
+    return carry;
+}
+
+uint8_t psp_byte(uint16_t offset) {
+    uint8_t value;
+    asm volatile("movb (%1), %0" : "=q"(value) : "r"(static_cast<uint32_t>(offset)) : "memory");
+    return value;
+}
+
+uint16_t psp_word(uint16_t offset) {
+    uint16_t value;
+    asm volatile("movw (%1), %0" : "=r"(value) : "r"(static_cast<uint32_t>(offset)) : "memory");
+    return value;
+}
+
+uint16_t code_segment() {
+    uint16_t value;
+    asm("movw %%cs, %0" : "=r"(value));
+    return value;
+}
+
+uint8_t far_byte(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0"
+                 : "=q"(value)
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
+    return value;
+}

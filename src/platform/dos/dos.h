@@ -1,0 +1,28 @@
+// INT 21h and the program segment prefix, for a .COM program whose code, data and stack
+// share one segment: DS = ES = SS = CS = the PSP segment, so near pointers are DOS offsets.
+#pragma once
+#include <stdint.h>
+
+struct DosRegs {
+    uint16_t ax, bx, cx, dx, si, di;
+};
+
+// Calls INT 21h with the registers and stores what DOS returns in them; true when DOS set
+// the carry flag (the call failed, with the error code in ax).
+bool dos_call(DosRegs& regs);
+
+// A near pointer as the 16-bit offset DOS expects.
+inline uint16_t near_offset(const void* pointer) {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+// Fields of the PSP, read through asm: the compiler would take a read near address 0 for
+// a null dereference.
+uint8_t psp_byte(uint16_t offset);
+uint16_t psp_word(uint16_t offset);
+
+// The code segment, which in a .COM program is also its PSP segment.
+uint16_t code_segment();
+
+// A byte of another segment, read through FS, which the compiled code never uses.
+uint8_t far_byte(uint16_t segment, uint16_t offset);

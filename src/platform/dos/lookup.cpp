@@ -1,0 +1,29 @@
+// Find first and find next (INT 21h, 4Eh and 4Fh) with the caller's record as the disk
+// transfer area (1Ah), set anew by every call so searches in different records never
+// disturb each other. Attribute 0: ordinary files only.
+#include "engine/lookup.h"
+
+#include "dos.h"
+
+static_assert(sizeof(FindRecord) == 43, "a FindRecord must be exactly the DOS transfer area");
+
+namespace {
+
+void set_transfer_area(FindRecord* record) {
+    DosRegs regs{0x1a00, 0, 0, near_offset(record), 0, 0};
+    dos_call(regs);
+}
+
+}  // namespace
+
+int find_first_entry(FindRecord* record, const char* pattern) {
+    set_transfer_area(record);
+    DosRegs regs{0x4e00, 0, 0, near_offset(pattern), 0, 0};
+    return dos_call(regs) ? 0 : 1;
+}
+
+int find_next_entry(FindRecord* record) {
+    set_transfer_area(record);
+    DosRegs regs{0x4f00, 0, 0, 0, 0, 0};
+    return dos_call(regs) ? 0 : 1;
+}

@@ -1,0 +1,9 @@
+// MS-DOS limits: a FindRecord is exactly the 43-byte disk transfer area of find first/next,
+// and the nesting depth is what the stack reserve of the .COM image holds (checked at link
+// time against the compiler's frame sizes).
+#pragma once
+
+#define FIND_STATE_SIZE 21
+#define FIND_NAME_SIZE 13
+#define MAX_MAKE_DEPTH 32
+#define OUTPUT_CHUNK 128

@@ -1,0 +1,16 @@
+// The stand-in command processor: prints "{LINE}", the line after the "/c " of its tail,
+// and exits with the code of its setting. It lets tests see exactly what reaches the
+// processor and take the paths where the processor fails, which COMMAND.COM never does.
+#include "fixture.h"
+#include "start.h"
+
+extern "C" int program_main() {
+    char tail[128];
+    fixture_tail(tail);
+    const char* line = tail;
+    if (line[0] == '/' && (line[1] == 'c' || line[1] == 'C') && line[2] == ' ') line += 3;
+    print("{");
+    print(line);
+    print("}\r\n");
+    return fixture_code();
+}
