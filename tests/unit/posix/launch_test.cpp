@@ -2,10 +2,13 @@
 // kind of end, the command processor, and the signal dispositions around a child.
 #include "platform/launch.h"
 
+#include <unistd.h>
+
 #include <signal.h>
 
 #include <cstdlib>
 
+#include "engine/lookup.h"
 #include "temp_tree.h"
 
 namespace {
@@ -42,6 +45,16 @@ TEST_F(LaunchTest, ProgramsThatCannotStart) {
     for (const char* path : {"missing.exe", "plain.exe", "noimage.exe", "empty.exe", "badinterp.exe", "dir.exe",
                              "nosuch\\dangle.exe", "", "dangle.exe\\"})
         EXPECT_EQ(launch_program(path, ""), -1) << path;
+}
+
+// A program found by a lookup (and cached) that vanishes before its launch is a refusal,
+// not a crash or a launch of something else.
+TEST_F(LaunchTest, ProgramDeletedAfterItsLookup) {
+    write_script("gone.exe", "exit 0");
+    FindRecord record;
+    ASSERT_EQ(find_first_entry(&record, "GONE.???"), 1);
+    ASSERT_EQ(unlink((root + "/gone.exe").c_str()), 0);
+    EXPECT_EQ(launch_program(record.name, ""), -1);
 }
 
 TEST_F(LaunchTest, PathIsResolvedLikeEveryOther) {
