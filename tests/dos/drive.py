@@ -1,6 +1,6 @@
-"""The emulator's C: drive for one run of every case: VEXIL.COM and the harness at the root,
-one folder per case holding its fixtures, one control file per case in CTL for the harness,
-the harness's result files in OUT, and RUN.BAT, which runs every case in turn."""
+"""The emulator's C: drive: VEXIL.COM and the harness at the root, one folder per case (or
+per example) holding its files, one control file per run in CTL for the harness, the
+harness's result files in OUT, and RUN.BAT, which does the runs of one emulator start."""
 
 import os
 import pathlib
@@ -10,6 +10,7 @@ import shutil
 MARKER = b"VEXIL-FIXTURE:"
 SETTING_SIZE = 80 - len(MARKER)
 TAIL_LIMIT = 126
+BANNER_KEY = "BANNER"
 DOS_NAME = re.compile(r"[A-Za-z0-9_$~!#%&@^()'{}-]{1,8}(\.[A-Za-z0-9_$~!#%&@^()'{}-]{1,3})?")
 FIXTURE_PROGRAMS = {"program": "SHOWTAIL.COM", "fcb-program": "SHOWTAIL.COM",
                     "processor": "STANDIN.COM", "toucher": "TOUCHER.COM"}
@@ -52,19 +53,29 @@ class Drive:
             (self.root / folder).mkdir(parents=True)
         shutil.copy(vexil, self.root / "VEXIL.COM")
         shutil.copy(pathlib.Path(testkit) / "HARNESS.COM", self.root / "HARNESS.COM")
-        self.programs = {kind: (pathlib.Path(testkit) / name).read_bytes()
-                         for kind, name in FIXTURE_PROGRAMS.items()}
+        self.testkit = pathlib.Path(testkit)
         self.batch = ["@echo off"]
 
-    def add_run(self, key, args, env):
-        """Has RUN.BAT run VEXIL.COM in folder KEY with the arguments and exactly env."""
+    def add_run(self, key, args, env, folder=None):
+        """Has RUN.BAT run VEXIL.COM in folder KEY (or the one given) with the arguments and
+        exactly env; the results go to OUT under KEY."""
+        folder = folder or key
         tail = (" " + " ".join(args)) if args else ""
         if len(tail) > TAIL_LIMIT:
             raise CaseError(f"the arguments make a tail of {len(tail)} characters, more than DOS holds")
-        (self.root / key).mkdir(exist_ok=True)
+        (self.root / folder).mkdir(exist_ok=True)
         lines = ["\\VEXIL.COM", tail] + env
         (self.root / "CTL" / f"{key}.TXT").write_bytes("\n".join(lines).encode("latin-1") + b"\n")
-        self.batch += [f"cd \\{key}", f"\\HARNESS.COM {key}"]
+        self.batch += [f"cd \\{folder}", f"\\HARNESS.COM {key}"]
+
+    def add_banner_run(self):
+        """Adds a run that shows VEXIL's banner, which expected output refers to as @banner."""
+        self.add_run(BANNER_KEY, ["-x"], [])
+
+    def banner(self):
+        """The banner line the banner run printed, or "?" when it left no result."""
+        run = self.result(BANNER_KEY)
+        return run[0].split(b"\r\n")[0] if run else b"?"
 
     def add_case(self, key, case):
         check_dos_names([f.path for f in case.fixtures] + [path for path, _ in case.expect_files])
@@ -81,13 +92,18 @@ class Drive:
                     setting += " fcb"
                 elif fixture.kind == "toucher":
                     setting = dos_path(setting)
-                target.write_bytes(patched(self.programs[fixture.kind], setting))
+                program = (self.testkit / FIXTURE_PROGRAMS[fixture.kind]).read_bytes()
+                target.write_bytes(patched(program, setting))
             os.utime(target, (fixture.stamp, fixture.stamp))
         self.add_run(key, case.args, case.env)
 
     def write_batch(self):
+        """Writes RUN.BAT for the runs added since the last one, and clears the way for the
+        next emulator start: its own runs, and no DONE.TXT of an earlier start."""
         self.batch += ["cd \\", "echo done>\\OUT\\DONE.TXT"]
         (self.root / "RUN.BAT").write_bytes("\r\n".join(self.batch).encode("latin-1") + b"\r\n")
+        self.batch = ["@echo off"]
+        (self.root / "OUT" / "DONE.TXT").unlink(missing_ok=True)
 
     def finished(self):
         return (self.root / "OUT" / "DONE.TXT").exists()
@@ -101,13 +117,18 @@ class Drive:
         except (OSError, ValueError):
             return None
 
-    def read_file(self, key, path):
-        """The bytes of a file of the case folder, matching names without regard to case as
+    def find(self, folder, path):
+        """The host path of a file of the folder, matching names without regard to case as
         DOS does, or None."""
-        place = self.root / key
+        place = self.root / folder
         for part in path.split("/"):
             matches = [p for p in place.iterdir() if p.name.upper() == part.upper()] if place.is_dir() else []
             if not matches:
                 return None
             place = matches[0]
-        return place.read_bytes() if place.is_file() else None
+        return place if place.is_file() else None
+
+    def read_file(self, folder, path):
+        """The bytes of a file of the folder (found as by find), or None."""
+        place = self.find(folder, path)
+        return place.read_bytes() if place else None

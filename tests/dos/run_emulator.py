@@ -7,10 +7,8 @@ harness writes: the emulator's own exit status says nothing.
 Exit code 0 when every case passed, 1 when any failed, 77 when DOSBox is not installed."""
 
 import argparse
-import os
 import pathlib
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -18,78 +16,13 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
 from cases import read_cases  # noqa: E402
 from drive import CaseError, Drive  # noqa: E402
+from emulator import log_tail, start  # noqa: E402
 from limits import limit_cases  # noqa: E402
+from transcript import difference, transcript  # noqa: E402
 
 SKIP = 77
 HERE = pathlib.Path(__file__).parent
 LIMITS_HEADER = HERE.parents[1] / "src" / "platform" / "dos" / "platform_limits.h"
-BANNER_KEY = "BANNER"
-CONFIG = """[sdl]
-fullscreen=false
-output=surface
-[dosbox]
-memsize=16
-[cpu]
-core=dynamic
-cycles=fixed 1000000
-[mixer]
-nosound=true
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[midi]
-mpu401=none
-mididevice=none
-[autoexec]
-mount c "{drive}"
-c:
-call RUN.BAT
-exit
-"""
-
-
-def readable(data):
-    text = ""
-    for byte in data:
-        if byte == 13:
-            text += "<CR>"
-        elif byte == 9:
-            text += "<TAB>"
-        elif byte == 10:
-            text += "\n"
-        elif byte < 32 or byte >= 127:
-            text += f"<x{byte:02X}>"
-        else:
-            text += chr(byte)
-    return "".join(f"    | {line}\n" for line in text.split("\n")) if data else "    (nothing)\n"
-
-
-def difference(what, expected, actual):
-    if expected == actual:
-        return ""
-    return f"  {what} differs\n  expected:\n{readable(expected)}  actual:\n{readable(actual)}"
-
-
-def transcript(lines, banner):
-    return b"".join((banner if line == b"@banner" else line) + b"\r\n" for line in lines)
-
-
-def run_emulator(work, drive, timeout):
-    """Runs RUN.BAT in a headless DOSBox; returns a problem text or ""."""
-    config = work / "dosbox.conf"
-    config.write_text(CONFIG.format(drive=drive.root))
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", TZ="UTC", HOME=str(work))
-    command = ["timeout", "--kill-after=5", str(timeout), "dosbox", "-conf", str(config)]
-    with open(work / "dosbox.log", "wb") as log:
-        code = subprocess.run(command, env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL).returncode
-    if code in (124, 137):
-        return f"the emulator was stopped after {timeout} s"
-    return "" if drive.finished() else "the emulator ended before the last case"
 
 
 def judge(case, result, drive, key, banner):
@@ -152,14 +85,13 @@ def main():
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-dos-"))
     work.mkdir(parents=True, exist_ok=True)
     drive = Drive(work / "drive", args.vexil, args.testkit)
-    drive.add_run(BANNER_KEY, ["-x"], [])
+    drive.add_banner_run()
     failed = {}
     planned, skipped = plan(cases, drive, failed)
     drive.write_batch()
-    problem = run_emulator(work, drive, timeout=60 + 2 * len(planned))
+    problem = start(work, drive, timeout=60 + 2 * len(planned))
 
-    banner_run = drive.result(BANNER_KEY)
-    banner = banner_run[0].split(b"\r\n")[0] if banner_run else b"?"
+    banner = drive.banner()
     passed, stopped_in = 0, None
     for key, case in planned:
         result = drive.result(key)
@@ -174,8 +106,7 @@ def main():
         print(f"FAIL {name}\n{report}")
     if problem:
         where = f", in the case {stopped_in} (it hung or crashed; later cases did not run)" if stopped_in else ""
-        log = (work / "dosbox.log").read_text(errors="replace").splitlines()[-10:]
-        print(f"emulator: {problem}{where}; the end of its log:\n" + "".join(f"    {line}\n" for line in log))
+        print(f"emulator: {problem}{where}; the end of its log:\n" + log_tail(work))
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
     print(f"{passed} passed, {len(failed)} failed, {len(skipped)} skipped")

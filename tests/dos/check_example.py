@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The DOS example (examples/dos) as a test in DOSBox: the exact standard output and error
+and the exit code of the run that builds MANUAL.TXT, of the run that finds it up to date
+and of VEXIL CLEAN, the manual's bytes after the first run, and no manual after CLEAN.
+
+Exit code 0 when everything matched, 1 when anything did not, 77 when DOSBox is not installed."""
+
+import argparse
+import pathlib
+import shutil
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
+from emulator import log_tail  # noqa: E402
+from example import BUILT, EXAMPLE, FIRST, FOLDER, SECOND, prepare, run, stamp_built  # noqa: E402
+from transcript import difference, transcript  # noqa: E402
+
+SKIP = 77
+CLEAN = "CLEAN"
+# In the order of the makefile's commands: TITLE.TXT replaces, each chapter appends.
+PARTS = ("TITLE.TXT", "CHAP1.TXT", "CHAP2.TXT", "CHAP3.TXT")
+EXPECTED = {  # key: (standard output lines, standard error lines, exit code)
+    FIRST: ([b"@banner", b"",
+             b"type TITLE.TXT >MANUAL.TXT", b"",
+             b"type CHAP1.TXT >>MANUAL.TXT", b"",
+             b"type CHAP2.TXT >>MANUAL.TXT", b"",
+             b"type CHAP3.TXT >>MANUAL.TXT", b"",
+             b"echo MANUAL.TXT is ready", b"MANUAL.TXT is ready"], [], 0),
+    SECOND: ([b"@banner"], [b"MANUAL.TXT  Already up to date"], 0),
+    CLEAN: ([b"@banner", b"", b"del MANUAL.TXT"], [], 0),
+}
+
+
+def judge(key, result, banner):
+    """The failure report of one run, or "" when it matched."""
+    if result is None:
+        return f"  {key}: no result\n"
+    out, err, status = result
+    expected_out, expected_err, expected_status = EXPECTED[key]
+    report = difference(f"{key}: standard output", transcript(expected_out, banner), out)
+    report += difference(f"{key}: standard error", transcript(expected_err, banner), err)
+    if status != expected_status:
+        report += f"  {key}: exit code {status}, expected {expected_status}\n"
+    return report
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--vexil", required=True, help="the built VEXIL.COM")
+    parser.add_argument("--testkit", required=True, help="the folder of HARNESS.COM")
+    parser.add_argument("--keep", help="leave the drive and the emulator's log in this new folder")
+    args = parser.parse_args()
+    if not shutil.which("dosbox"):
+        print("SKIPPED: dosbox is not installed, so the DOS example cannot run in the emulator")
+        return SKIP
+
+    work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-example-"))
+    work.mkdir(parents=True, exist_ok=True)
+    drive = prepare(work, args.vexil, args.testkit)
+    drive.add_banner_run()
+    report = ""
+    problem = run(work, drive, [(FIRST, [])])
+    manual = b"".join((EXAMPLE / part).read_bytes() for part in PARTS)
+    built = drive.read_file(FOLDER, BUILT)
+    if built is None:
+        report += f"  no {BUILT} after the first run\n"
+    else:
+        report += difference(f"{BUILT} after the first run", manual, built)
+    if not problem:
+        stamp_built(drive)
+        problem = run(work, drive, [(SECOND, []), (CLEAN, ["clean"])])
+        if drive.find(FOLDER, BUILT):
+            report += f"  {BUILT} is still there after CLEAN\n"
+    banner = drive.banner()
+    for key in (FIRST, SECOND, CLEAN):
+        report += judge(key, drive.result(key), banner)
+    if problem:
+        report += f"  emulator: {problem}; the end of its log:\n" + log_tail(work)
+    if not args.keep:
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"FAIL dos_example\n{report}" if report else "dos_example passed")
+    return 1 if report else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

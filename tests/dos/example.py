@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Runs VEXIL.COM on the DOS example (examples/dos) in DOSBox and shows each run's output
+and exit code: a first run builds MANUAL.TXT; the host then stamps MANUAL.TXT later than its
+chapters, and a second run, in a second emulator start, finds it up to date.
+
+Exit code 0 when both runs ended with 0, 1 otherwise."""
+
+import argparse
+import os
+import pathlib
+import shutil
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
+from cases import DEFAULT_STAMP  # noqa: E402
+from drive import DOS_NAME, Drive  # noqa: E402
+from emulator import log_tail, start  # noqa: E402
+
+EXAMPLE = pathlib.Path(__file__).parents[2] / "examples" / "dos"
+FOLDER = "EXAMPLE"
+BUILT = "MANUAL.TXT"
+ENV = ["COMSPEC=Z:\\COMMAND.COM"]
+TIMEOUT = 60
+FIRST, SECOND = "FIRST", "SECOND"
+SOURCE_STAMP = DEFAULT_STAMP
+# One DOS grain (2 s) later than the chapters: an equal stamp would count as out of date.
+BUILT_STAMP = SOURCE_STAMP + 2
+
+
+def prepare(work, vexil, testkit):
+    """A drive holding VEXIL.COM, the harness and the example's files in C:\\EXAMPLE, each
+    stamped SOURCE_STAMP so that no run depends on the host's clock."""
+    drive = Drive(work / "drive", vexil, testkit)
+    folder = drive.root / FOLDER
+    folder.mkdir()
+    for source in sorted(EXAMPLE.iterdir()):
+        if source.is_file() and DOS_NAME.fullmatch(source.name):
+            shutil.copyfile(source, folder / source.name)
+            os.utime(folder / source.name, (SOURCE_STAMP, SOURCE_STAMP))
+    return drive
+
+
+def run(work, drive, runs):
+    """One emulator start doing the runs added so far and then the runs [(key, args)] of
+    VEXIL.COM in C:\\EXAMPLE; returns a problem text or ""."""
+    for key, args in runs:
+        drive.add_run(key, args, ENV, folder=FOLDER)
+    drive.write_batch()
+    return start(work, drive, TIMEOUT)
+
+
+def stamp_built(drive):
+    """Stamps the built file, if the first run made it, later than its chapters."""
+    built = drive.find(FOLDER, BUILT)
+    if built:
+        os.utime(built, (BUILT_STAMP, BUILT_STAMP))
+
+
+def text(data):
+    lines = data.decode("latin-1").replace("\r\n", "\n").splitlines()
+    return "".join(f"    {line}\n" for line in lines) if data else "    (nothing)\n"
+
+
+def show(title, result):
+    """Prints one run; True when it ended with exit code 0."""
+    print(title)
+    if result is None:
+        print("  no result: the run did not finish\n")
+        return False
+    out, err, status = result
+    print(f"  standard output:\n{text(out)}  standard error:\n{text(err)}  exit code: {status}\n")
+    return status == 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--vexil", required=True, help="the built VEXIL.COM")
+    parser.add_argument("--testkit", required=True, help="the folder of HARNESS.COM")
+    args = parser.parse_args()
+    work = pathlib.Path(tempfile.mkdtemp(prefix="vexil-example-"))
+    try:
+        drive = prepare(work, args.vexil, args.testkit)
+        problem = run(work, drive, [(FIRST, [])])
+        ok = show("C:\\EXAMPLE> VEXIL      (first run: builds MANUAL.TXT)", drive.result(FIRST))
+        if not problem:
+            stamp_built(drive)
+            print(f"(the host stamps {BUILT} one DOS grain later than its chapters)\n")
+            problem = run(work, drive, [(SECOND, [])])
+            ok = show("C:\\EXAMPLE> VEXIL      (second run: nothing to do)", drive.result(SECOND)) and ok
+        built = drive.read_file(FOLDER, BUILT)
+        if built is not None:
+            print(f"{BUILT} as built:\n{text(built)}")
+        if problem:
+            print(f"emulator: {problem}; the end of its log:\n" + log_tail(work))
+        return 0 if ok and not problem else 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
