@@ -1,0 +1,4 @@
+all : one\#two \\ \x
+	cmd \
+  more
+after : ctrl-z

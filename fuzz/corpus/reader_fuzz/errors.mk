@@ -1,0 +1,6 @@
+CC = cl
+all a : b
+: x
+t : d d
+	cmd
+  x : y
