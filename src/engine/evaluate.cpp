@@ -83,8 +83,7 @@ int make_target(const char* name) {
     ++depth;
     int status = 0;
     bool matched = false;
-    for (TargetEntry* e = target_list; e; e = e->next) {
-        if (!text_equal(e->name, upper)) continue;
+    for (TargetEntry* e = first_target_named(upper); e; e = next_target_named(e)) {
         if (e->active) halt("Halting - A circular reference for %s has been detected\n", name);
         matched = true;
         ++e->active;

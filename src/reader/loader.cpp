@@ -14,45 +14,63 @@ enum Context { NORMAL, COMMENT, ESCAPE };
 
 const unsigned long MAX_TEXT = 65535;
 const char CTRL_Z = 26;
+const unsigned READ_CHUNK = 0x8000;  // fits a 16-bit count
 
 struct Preprocessor {
     Context context;
     char* out;
 
-    // Takes one byte of the file; false when it ends the text.
-    bool take(char c) {
-        if (c == CTRL_Z) return false;
-        switch (context) {
-            case NORMAL:
-                if (c == '\\')
-                    context = ESCAPE;
-                else if (c == '#')
-                    context = COMMENT;
-                else if (c != '\r')
-                    *out++ = c;
+    // Takes n bytes of the file, which may lie in the block at or after out; false when a
+    // Ctrl-Z ended the text.
+    bool take(const char* in, unsigned n) {
+        Context now = context;
+        char* to = out;
+        bool open = true;
+        for (const char* end = in + n; in < end; ++in) {
+            if (now == COMMENT) {
+                // The body of a comment is passed over in one go.
+                while (in < end && *in != '\n' && *in != CTRL_Z) ++in;
+                if (in == end) break;
+            }
+            char c = *in;
+            if (c == CTRL_Z) {
+                open = false;
                 break;
-            case COMMENT:
-                if (c == '\n') {
-                    *out++ = c;
-                    context = NORMAL;
-                }
-                break;
-            case ESCAPE:
-                if (c == '\r') break;  // the backslash stays pending
-                if (c == '\\') {
-                    *out++ = '\\';
+            }
+            switch (now) {
+                case NORMAL:
+                    if (c == '\\')
+                        now = ESCAPE;
+                    else if (c == '#')
+                        now = COMMENT;
+                    else if (c != '\r')
+                        *to++ = c;
                     break;
-                }
-                if (c == '\n') {
-                    *out++ = static_cast<char>(CONTINUATION_MARK);
-                } else {
-                    if (c != '#') *out++ = '\\';
-                    *out++ = c;
-                }
-                context = NORMAL;
-                break;
+                case COMMENT:
+                    if (c == '\n') {
+                        *to++ = c;
+                        now = NORMAL;
+                    }
+                    break;
+                case ESCAPE:
+                    if (c == '\r') break;  // the backslash stays pending
+                    if (c == '\\') {
+                        *to++ = '\\';
+                        break;
+                    }
+                    if (c == '\n') {
+                        *to++ = static_cast<char>(CONTINUATION_MARK);
+                    } else {
+                        if (c != '#') *to++ = '\\';
+                        *to++ = c;
+                    }
+                    now = NORMAL;
+                    break;
+            }
         }
-        return true;
+        context = now;
+        out = to;
+        return open;
     }
 };
 
@@ -77,16 +95,19 @@ InputSource* load_makefile(const char* name) {
     unsigned long length = makefile_length(name, handle);
     char* text = static_cast<char*>(checked_alloc(static_cast<unsigned>(length) + 1));
 
+    // The file is read straight into the block, past the text made so far: the text made
+    // from some bytes is never longer than they are, so it is made in place.
     Preprocessor pre{NORMAL, text};
+    char* raw = text;
     unsigned long remaining = length;
     bool open = true;
-    char chunk[256];
     while (open && remaining) {
-        unsigned want = remaining < sizeof chunk ? static_cast<unsigned>(remaining) : sizeof chunk;
-        unsigned got = file_read(handle, chunk, want);
+        unsigned want = remaining < READ_CHUNK ? static_cast<unsigned>(remaining) : READ_CHUNK;
+        unsigned got = file_read(handle, raw, want);
         if (!got) break;
         remaining -= got;
-        for (unsigned i = 0; open && i < got; ++i) open = pre.take(chunk[i]);
+        open = pre.take(raw, got);
+        raw += got;
     }
     // Only a file without a size can fill the block to its last byte: it is too large.
     if (open && !remaining && length > MAX_TEXT) out_of_memory();

@@ -5,6 +5,7 @@
 #include "driver/output.h"
 #include "driver/text.h"
 #include "platform/heap.h"
+#include "platform/limits.h"
 
 TargetEntry* target_list;
 TargetEntry* target_tail;
@@ -14,7 +15,47 @@ namespace {
 
 const char empty_body[] = "";
 
+enum { BUCKETS = NAME_INDEX_BUCKETS };
+
+// Targets by name: each bucket chains its entries in creation order.
+TargetEntry* target_first[BUCKETS];
+TargetEntry* target_last[BUCKETS];
+
+// Dependents of the newest entry by name: a bucket counts only while its owner is that entry.
+DependentNode* dependent_newest[BUCKETS];
+const TargetEntry* dependent_owner[BUCKETS];
+const TargetEntry* indexed_entry;  // the entry whose dependents are all in the index
+DependentNode* indexed_tail;       // its last dependent
+
+unsigned bucket_of(const char* name) {
+    unsigned hash = 0;
+    for (; *name; ++name) hash = hash * 31 + static_cast<unsigned char>(*name);
+    return hash % BUCKETS;
+}
+
 }  // namespace
+
+void clear_name_indexes() {
+    for (unsigned i = 0; i < BUCKETS; ++i) {
+        target_first[i] = target_last[i] = nullptr;
+        dependent_newest[i] = nullptr;
+        dependent_owner[i] = nullptr;
+    }
+    indexed_entry = nullptr;
+    indexed_tail = nullptr;
+}
+
+TargetEntry* first_target_named(const char* upper) {
+    TargetEntry* e = target_first[bucket_of(upper)];
+    while (e && !text_equal(e->name, upper)) e = e->same_hash;
+    return e;
+}
+
+TargetEntry* next_target_named(const TargetEntry* entry) {
+    TargetEntry* e = entry->same_hash;
+    while (e && !text_equal(e->name, entry->name)) e = e->same_hash;
+    return e;
+}
 
 void out_of_memory() {
     halt("Halting - Out of memory,  makefile too large\n");
@@ -55,6 +96,13 @@ TargetEntry* add_target(char* name) {
     entry->dependents = nullptr;
     entry->commands = nullptr;
     entry->next = nullptr;
+    entry->same_hash = nullptr;
+    unsigned bucket = bucket_of(name);
+    if (target_last[bucket])
+        target_last[bucket]->same_hash = entry;
+    else
+        target_first[bucket] = entry;
+    target_last[bucket] = entry;
     if (target_tail)
         target_tail->next = entry;
     else
@@ -64,13 +112,34 @@ TargetEntry* add_target(char* name) {
 }
 
 DependentNode* add_dependent(TargetEntry* entry, const char* name) {
+    // The index holds the dependents of one entry at a time, all of them, taken over by an
+    // entry that has none yet; an entry that lost it is walked as a plain list.
+    if (entry != indexed_entry && !entry->dependents) {
+        indexed_entry = entry;
+        indexed_tail = nullptr;
+    }
+    bool indexed = entry == indexed_entry;
+    unsigned bucket = bucket_of(name);
+    DependentNode* same = indexed && dependent_owner[bucket] == entry ? dependent_newest[bucket] : nullptr;
     DependentNode** link = &entry->dependents;
-    for (; *link; link = &(*link)->next)
-        if (text_equal((*link)->name, name)) return nullptr;
+    if (indexed) {
+        for (DependentNode* d = same; d; d = d->same_hash)
+            if (text_equal(d->name, name)) return nullptr;
+        if (indexed_tail) link = &indexed_tail->next;
+    } else {
+        for (; *link; link = &(*link)->next)
+            if (text_equal((*link)->name, name)) return nullptr;
+    }
     DependentNode* node = static_cast<DependentNode*>(checked_alloc(sizeof(DependentNode)));
     node->name = name;
     node->next = nullptr;
+    node->same_hash = same;
     *link = node;
+    if (indexed) {
+        indexed_tail = node;
+        dependent_newest[bucket] = node;
+        dependent_owner[bucket] = entry;
+    }
     // Every target of one rule line shares the line's lists: the entries after this one
     // are the other targets of the line.
     for (TargetEntry* e = entry->next; e; e = e->next) e->dependents = entry->dependents;

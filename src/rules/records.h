@@ -5,6 +5,7 @@
 struct DependentNode {
     const char* name;  // as written in the makefile, or as a lookup upper-cased it
     DependentNode* next;
+    DependentNode* same_hash;  // the entry's earlier dependent whose name hashes alike
 };
 
 struct CommandNode {
@@ -20,6 +21,7 @@ struct TargetEntry {
     DependentNode* dependents;
     CommandNode* commands;
     TargetEntry* next;
+    TargetEntry* same_hash;  // the next entry, in creation order, whose name hashes alike
 };
 
 struct MacroEntry {
@@ -41,6 +43,15 @@ MacroEntry* find_macro(const char* name);
 
 // Upper-cases name in place and appends a new entry for it (no merging with earlier ones).
 TargetEntry* add_target(char* name);
+
+// The first entry, in creation order, named exactly upper (upper case); nullptr when none.
+TargetEntry* first_target_named(const char* upper);
+
+// The next entry after entry with the same name; nullptr when none.
+TargetEntry* next_target_named(const TargetEntry* entry);
+
+// Empties the name indexes (for a fresh rule database).
+void clear_name_indexes();
 
 // Appends name to the entry's dependents; nullptr when it is already listed (bytewise).
 DependentNode* add_dependent(TargetEntry* entry, const char* name);

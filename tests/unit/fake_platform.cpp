@@ -27,7 +27,31 @@ std::vector<Launch> launches;
 std::vector<int> launch_results;
 long heap_left;
 
+namespace {
+
+struct OpenFile {
+    std::string content;
+    size_t at;
+    bool in_use;
+};
+std::vector<OpenFile> open_files;
+
+// Every block the heap gave since the last reset, which frees them: nothing of the core
+// refers to them once its globals are cleared. Until then they stay reachable from here,
+// up to the leak check at exit, which is why the list itself is never destroyed.
+std::vector<void*>& heap_blocks = *new std::vector<void*>;
+
+// The core's own table may have been replaced by a heap block; this one holds as many
+// entries as the core's initial table.
+const char* initial_search_path[10];
+
+}  // namespace
+
 void reset() {
+    for (void* block : heap_blocks) std::free(block);
+    heap_blocks.clear();
+    open_files.clear();
+    search_path_table = initial_search_path;
     out.clear();
     err.clear();
     environment.clear();
@@ -37,6 +61,7 @@ void reset() {
     heap_left = 1 << 24;
     flag_d = flag_i = flag_n = flag_s = 0;
     target_list = target_tail = nullptr;
+    clear_name_indexes();
     macro_list = nullptr;
     input_stack = nullptr;
     line_number = 1;
@@ -126,13 +151,6 @@ int find_from(FindRecord* record) {
     return 0;
 }
 
-struct OpenFile {
-    std::string content;
-    size_t at;
-    bool in_use;
-};
-std::vector<OpenFile> open_files;
-
 }  // namespace
 }  // namespace fake
 
@@ -142,19 +160,11 @@ void write_handle(int handle, const char* bytes, unsigned length) {
 
 void exit_process(int code) { throw fake::Halted{code}; }
 
-namespace {
-
-// Like the product's heap, nothing is freed; the blocks stay reachable from here until
-// the leak check at exit, which is why the list itself is never destroyed.
-std::vector<void*>& heap_blocks = *new std::vector<void*>;
-
-}  // namespace
-
 void* heap_alloc(unsigned size) {
     if (static_cast<long>(size) > fake::heap_left) return nullptr;
     fake::heap_left -= size;
-    heap_blocks.push_back(std::calloc(1, size ? size : 1));
-    return heap_blocks.back();
+    fake::heap_blocks.push_back(std::calloc(1, size ? size : 1));
+    return fake::heap_blocks.back();
 }
 
 int env_string_length(int index) {

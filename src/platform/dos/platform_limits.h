@@ -7,3 +7,4 @@
 #define FIND_NAME_SIZE 13
 #define MAX_MAKE_DEPTH 32
 #define OUTPUT_CHUNK 128
+#define NAME_INDEX_BUCKETS 1

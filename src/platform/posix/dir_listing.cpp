@@ -1,5 +1,6 @@
 // Directory listings, read with readdir, sorted once and kept per generation; entries are
-// stat'ed only when a lookup has matched them, and the result is kept with the entry.
+// stat'ed only when a lookup has matched them, and the result is kept with the entry. After a
+// program start a listing is read again only when its directory's stamp moved.
 #include "dir_listing.h"
 
 #include <dirent.h>
@@ -21,9 +22,35 @@ bool entry_before(const ListedEntry& a, const ListedEntry& b) {
     return order < 0 || (order == 0 && a.name < b.name);
 }
 
+// A directory whose stamp is this much older than the moment it was read has its stamp
+// changed by any later change of its names, whatever the file system's clock grain.
+const long long SETTLED_SECONDS = 2;
+
+bool stat_directory(const Listing& listing, struct stat* st) {
+    return stat(listing.dir.empty() ? "." : listing.dir.c_str(), st) == 0;
+}
+
+bool same_directory(const Listing& listing, const struct stat& st) {
+    return listing.device == st.st_dev && listing.inode == st.st_ino && listing.mtime_sec == st.st_mtim.tv_sec &&
+           listing.mtime_nsec == st.st_mtim.tv_nsec;
+}
+
 void read_directory(Listing& listing) {
+    listing.entries.clear();
+    listing.first_of.clear();
+    listing.stale = false;
+    listing.confirmable = false;
     DIR* dir = opendir(listing.dir.empty() ? "." : listing.dir.c_str());
     if (!dir) return;
+    struct stat st;
+    struct timespec now;
+    if (fstat(dirfd(dir), &st) == 0 && clock_gettime(CLOCK_REALTIME, &now) == 0) {
+        listing.device = st.st_dev;
+        listing.inode = st.st_ino;
+        listing.mtime_sec = st.st_mtim.tv_sec;
+        listing.mtime_nsec = st.st_mtim.tv_nsec;
+        listing.confirmable = now.tv_sec - st.st_mtim.tv_sec > SETTLED_SECONDS;
+    }
     while (const dirent* d = readdir(dir)) {
         std::string name = d->d_name;
         if (name == "." || name == "..") continue;
@@ -37,7 +64,17 @@ void read_directory(Listing& listing) {
         listing.entries.push_back(std::move(entry));
     }
     closedir(dir);
-    std::sort(listing.entries.begin(), listing.entries.end(), entry_before);
+    // Sorting indices and moving each entry once is much cheaper than moving entries.
+    std::vector<uint32_t> order(listing.entries.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&listing](uint32_t a, uint32_t b) { return entry_before(listing.entries[a], listing.entries[b]); });
+    std::vector<ListedEntry> sorted;
+    sorted.reserve(order.size());
+    for (uint32_t i : order) sorted.push_back(std::move(listing.entries[i]));
+    listing.entries = std::move(sorted);
+    listing.first_of.reserve(listing.entries.size());
+    for (uint32_t i = 0; i < listing.entries.size(); ++i) listing.first_of.emplace(listing.entries[i].upper, i);
 }
 
 }  // namespace
@@ -58,20 +95,31 @@ Listing& list_directory(const std::string& dir, uint32_t* id) {
         listings.push_back(std::move(listing));
         found = listing_of_dir.emplace(dir, static_cast<uint32_t>(listings.size() - 1)).first;
     }
+    Listing& listing = *listings[found->second];
+    if (listing.stale) {
+        // The names still hold while the directory's stamp is unchanged; the stamps of the
+        // files are read again, as a started program may have written any of them.
+        struct stat st;
+        if (listing.confirmable && stat_directory(listing, &st) && same_directory(listing, st)) {
+            for (ListedEntry& entry : listing.entries) entry.kind = -1;
+            listing.stale = false;
+        } else {
+            read_directory(listing);
+        }
+    }
     if (id) *id = found->second;
-    return *listings[found->second];
+    return listing;
 }
 
 Listing* listing_by_id(uint32_t of_generation, uint32_t id) {
-    if (of_generation != generation || id >= listings.size()) return nullptr;
+    if (of_generation != generation || id >= listings.size() || listings[id]->stale) return nullptr;
     return listings[id].get();
 }
 
 uint32_t listing_generation() { return generation; }
 
 void invalidate_listings() {
-    listing_of_dir.clear();
-    listings.clear();
+    for (auto& listing : listings) listing->stale = true;
     ++generation;
 }
 
@@ -92,13 +140,15 @@ void examine_entry(const Listing& listing, ListedEntry* entry) {
 }
 
 void equal_names(const Listing& listing, const std::string& upper, size_t* first, size_t* last) {
-    const auto& entries = listing.entries;
-    auto low = std::lower_bound(entries.begin(), entries.end(), upper,
-                                [](const ListedEntry& e, const std::string& key) { return e.upper < key; });
-    auto high = std::upper_bound(low, entries.end(), upper,
-                                 [](const std::string& key, const ListedEntry& e) { return key < e.upper; });
-    *first = static_cast<size_t>(low - entries.begin());
-    *last = static_cast<size_t>(high - entries.begin());
+    auto found = listing.first_of.find(upper);
+    if (found == listing.first_of.end()) {
+        *first = *last = 0;
+        return;
+    }
+    size_t end = found->second + 1;
+    while (end < listing.entries.size() && listing.entries[end].upper == upper) ++end;
+    *first = found->second;
+    *last = end;
 }
 
 void prefixed_names(const Listing& listing, const std::string& prefix, size_t* first, size_t* last) {

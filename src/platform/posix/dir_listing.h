@@ -1,10 +1,12 @@
 // Cached directory listings of the host build: each directory is read once and kept sorted by
-// upper-cased name until a program is started (invalidate_listings), since nothing but a
-// started program changes the file system while VEXIL runs. Owns every listing.
+// upper-cased name, since nothing but a started program changes the file system while VEXIL
+// runs. After a start (invalidate_listings) the names are kept while the directory's stamp
+// shows no change, and every file's stamp is read again. Owns every listing.
 #pragma once
 #include <stdint.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct ListedEntry {
@@ -20,11 +22,16 @@ struct ListedEntry {
 struct Listing {
     std::string dir;  // host directory path; "" for the current directory
     std::vector<ListedEntry> entries;  // sorted by upper, ties by name (bytewise)
+    std::unordered_map<std::string, uint32_t> first_of;  // upper -> index of its first entry
+    bool stale;       // a program was started since the names were read or confirmed
+    bool confirmable; // the directory had been unchanged for a while when it was read
+    unsigned long long device, inode;
+    long long mtime_sec, mtime_nsec;  // the directory's, just before it was read
 };
 
 // The listing of host directory dir ("" for the current directory), read at the first call
 // of a generation; a directory that cannot be read lists as empty. Stays valid, and keeps
-// its id, until invalidate_listings.
+// its id, for the whole run; after invalidate_listings its next use confirms or rereads it.
 Listing& list_directory(const std::string& dir, uint32_t* id = nullptr);
 
 // The listing with an id from list_directory, or nullptr when generation is not the current
@@ -34,7 +41,8 @@ Listing* listing_by_id(uint32_t generation, uint32_t id);
 // Number of the current generation of listings; changes at every invalidate_listings.
 uint32_t listing_generation();
 
-// Drops every listing; called whenever a program has been started.
+// Marks every listing stale, and ends the searches of every record; called whenever a
+// program has been started. A stale listing is confirmed or read again at its next use.
 void invalidate_listings();
 
 // Fills kind, date, time and size of an entry of listing with stat (symlinks followed), once.

@@ -205,6 +205,24 @@ TEST_F(LookupTest, ListingIsReusedUntilAProgramStarts) {
     EXPECT_EQ(find_first_entry(&record, "newer.c"), 1);
 }
 
+// After a start, the listing of a directory that had settled is kept only while the
+// directory's stamp shows no change, and the stamps of its files are read again.
+TEST_F(LookupTest, SettledListingIsCheckedAfterAProgramStarts) {
+    write_file("a.c");
+    set_mtime("a.c", 946684800);  // 2000-01-01
+    set_mtime(".", 946684800);
+    FindRecord record;
+    ASSERT_EQ(find_first_entry(&record, "a.c"), 1);
+    uint16_t old_date = record.date;
+    EXPECT_EQ(launch_program("/bin/sh", "-c \"touch a.c\""), 0);
+    ASSERT_EQ(find_first_entry(&record, "a.c"), 1);
+    EXPECT_GT(record.date, old_date);
+    EXPECT_EQ(launch_program("/bin/sh", "-c \"echo x > b.c\""), 0);
+    EXPECT_EQ(find_first_entry(&record, "b.c"), 1);
+    EXPECT_EQ(launch_program("/bin/sh", "-c \"rm a.c\""), 0);
+    EXPECT_EQ(find_first_entry(&record, "a.c"), 0);
+}
+
 TEST_F(LookupTest, PatternsThatFindNothing) {
     write_file("a.c");
     FindRecord record;
