@@ -133,6 +133,7 @@ TEST_F(EngineTest, Halts) {
         {"t : u\nu : t\n", "t", "Halting - A circular reference for t has been detected\r\n"},
         {"t : t\n", "T", "Halting - A circular reference for t has been detected\r\n"},
         {"t : missing\n\trun t\n", "t", "Halting - Cannot make missing\r\n"},
+        {"", std::string(80, 'n'), "Halting - The name " + std::string(80, 'n') + " is too long\r\n"},
     };
     for (const Case& c : cases) {
         fake::reset();
