@@ -1,5 +1,7 @@
-// Lists are known by their heads; the target list also keeps its tail so that appending
-// stays cheap for large makefiles. Every order is still creation order.
+// Lists are known by their heads and stay in creation order. For large makefiles the target
+// list also keeps its tail, and names are indexed by hash (the targets of each bucket in
+// creation order, the dependents of the newest entry), so that finding a target or refusing
+// a duplicate dependent needs no walk over a whole list.
 #include "rules/records.h"
 
 #include "driver/output.h"
