@@ -4,6 +4,7 @@
 #include "dir_listing.h"
 
 #include <dirent.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -17,10 +18,95 @@ uint32_t generation = 1;
 std::vector<std::unique_ptr<Listing>> listings;  // index = id
 std::unordered_map<std::string, uint32_t> listing_of_dir;
 
-bool entry_before(const ListedEntry& a, const ListedEntry& b) {
-    int order = a.upper.compare(b.upper);
-    return order < 0 || (order == 0 && a.name < b.name);
+char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The first eight bytes of name upper-cased, big-endian, zero-padded. Two names whose keys
+// differ order as their keys do, since a name holds no zero byte.
+uint64_t sort_key(const char* name) {
+    uint64_t key = 0;
+    for (int i = 0; i < 8; ++i) {
+        unsigned char c = static_cast<unsigned char>(upper_char(*name));
+        if (c) ++name;
+        key = key << 8 | c;
+    }
+    return key;
 }
+
+// The first slot of the name index to probe for key: the top bits of a multiplicative hash.
+size_t index_slot(uint64_t key, unsigned bits) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits));
+}
+
+// Fills the name index of the sorted entries: at most half its slots used, so probes stay short.
+void index_names(Listing& listing) {
+    unsigned bits = 1;
+    while ((size_t{1} << bits) < 2 * listing.entries.size()) ++bits;
+    listing.index_bits = bits;
+    listing.name_index.assign(size_t{1} << bits, 0);
+    size_t mask = listing.name_index.size() - 1;
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        const ListedEntry& entry = listing.entries[i];
+        if (i && listing.entries[i - 1].upper == entry.upper) continue;  // only a name's first entry
+        size_t slot = index_slot(entry.key, bits);
+        while (listing.name_index[slot]) slot = (slot + 1) & mask;
+        listing.name_index[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+// Whether name a sorts before name b: bytewise by upper-cased name, ties by raw bytes.
+bool name_before(const char* a, const char* b) {
+    for (size_t i = 0;; ++i) {
+        unsigned char x = static_cast<unsigned char>(upper_char(a[i]));
+        unsigned char y = static_cast<unsigned char>(upper_char(b[i]));
+        if (x != y) return x < y;
+        if (!x) return strcmp(a, b) < 0;
+    }
+}
+
+// A name as read, before the listing is sorted: its key and the offset of its bytes in
+// the buffer of names. Small and flat, so the sort moves it cheaply.
+struct ReadName {
+    uint64_t key;
+    uint32_t offset;
+    unsigned char type;
+};
+
+// The DOS date and time of a host time stamp, as pack_dos_stamp gives them.
+void convert_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
+    const uint16_t first_date = (1 << 5) | 1;  // 1980-01-01
+    const uint16_t last_date = (127 << 9) | (12 << 5) | 31;  // 2107-12-31
+    const uint16_t last_time = (23 << 11) | (59 << 5) | 29;  // 23:59:58
+    time_t t = static_cast<time_t>(seconds);
+    struct tm local;
+    if (!localtime_r(&t, &local)) {
+        // Only times far outside any calendar fail to convert.
+        *date = seconds < 0 ? first_date : last_date;
+        *time = seconds < 0 ? 0 : last_time;
+        return;
+    }
+    int year = local.tm_year + 1900;
+    if (year < 1980) {
+        *date = first_date;
+        *time = 0;
+    } else if (year > 2107) {
+        *date = last_date;
+        *time = last_time;
+    } else {
+        int second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second stays in its minute
+        *date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+        *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (second / 2));
+    }
+}
+
+// The files of a tree share few stamps, and localtime_r costs hundreds of instructions: the
+// last few conversions are kept, each for exactly its second.
+struct KeptStamp {
+    long long seconds;
+    uint16_t date, time;
+};
+const unsigned KEPT_STAMPS = 8;
+KeptStamp kept[KEPT_STAMPS];
+unsigned kept_count, kept_next;  // slots filled; the slot the next conversion replaces
 
 // A directory whose stamp is this much older than the moment it was read has its stamp
 // changed by any later change of its names, whatever the file system's clock grain.
@@ -37,7 +123,7 @@ bool same_directory(const Listing& listing, const struct stat& st) {
 
 void read_directory(Listing& listing) {
     listing.entries.clear();
-    listing.first_of.clear();
+    listing.name_index.clear();
     listing.stale = false;
     listing.confirmable = false;
     DIR* dir = opendir(listing.dir.empty() ? "." : listing.dir.c_str());
@@ -51,38 +137,39 @@ void read_directory(Listing& listing) {
         listing.mtime_nsec = st.st_mtim.tv_nsec;
         listing.confirmable = now.tv_sec - st.st_mtim.tv_sec > SETTLED_SECONDS;
     }
+    std::string names;  // every name read, each ended by a NUL
+    std::vector<ReadName> read;
     while (const dirent* d = readdir(dir)) {
-        std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
-        ListedEntry entry;
-        entry.upper = upper_ascii(name);
-        entry.name = std::move(name);
-        entry.type = d->d_type;
+        if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
+        read.push_back({sort_key(d->d_name), static_cast<uint32_t>(names.size()), d->d_type});
+        names.append(d->d_name, strlen(d->d_name) + 1);
+    }
+    closedir(dir);
+    // The keys settle most comparisons without reading the names; each entry is then built
+    // once, in its place.
+    std::sort(read.begin(), read.end(), [&names](const ReadName& a, const ReadName& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return name_before(names.c_str() + a.offset, names.c_str() + b.offset);
+    });
+    listing.entries.resize(read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        ListedEntry& entry = listing.entries[i];
+        entry.name = names.c_str() + read[i].offset;
+        entry.upper = upper_ascii(entry.name);
+        entry.key = read[i].key;
+        entry.type = read[i].type;
         entry.kind = -1;
         entry.date = entry.time = 0;
         entry.size = 0;
-        listing.entries.push_back(std::move(entry));
     }
-    closedir(dir);
-    // Sorting indices and moving each entry once is much cheaper than moving entries.
-    std::vector<uint32_t> order(listing.entries.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&listing](uint32_t a, uint32_t b) { return entry_before(listing.entries[a], listing.entries[b]); });
-    std::vector<ListedEntry> sorted;
-    sorted.reserve(order.size());
-    for (uint32_t i : order) sorted.push_back(std::move(listing.entries[i]));
-    listing.entries = std::move(sorted);
-    listing.first_of.reserve(listing.entries.size());
-    for (uint32_t i = 0; i < listing.entries.size(); ++i) listing.first_of.emplace(listing.entries[i].upper, i);
+    index_names(listing);
 }
 
 }  // namespace
 
 std::string upper_ascii(const std::string& text) {
     std::string upper = text;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : upper) c = upper_char(c);
     return upper;
 }
 
@@ -140,15 +227,20 @@ void examine_entry(const Listing& listing, ListedEntry* entry) {
 }
 
 void equal_names(const Listing& listing, const std::string& upper, size_t* first, size_t* last) {
-    auto found = listing.first_of.find(upper);
-    if (found == listing.first_of.end()) {
-        *first = *last = 0;
+    *first = *last = 0;
+    if (listing.name_index.empty()) return;
+    uint64_t key = sort_key(upper.c_str());
+    size_t mask = listing.name_index.size() - 1;
+    for (size_t slot = index_slot(key, listing.index_bits); listing.name_index[slot]; slot = (slot + 1) & mask) {
+        size_t i = listing.name_index[slot] - 1;
+        const ListedEntry& entry = listing.entries[i];
+        if (entry.key != key || entry.upper != upper) continue;
+        *first = i;
+        *last = i + 1;
+        const auto& entries = listing.entries;
+        while (*last < entries.size() && entries[*last].key == key && entries[*last].upper == upper) ++*last;
         return;
     }
-    size_t end = found->second + 1;
-    while (end < listing.entries.size() && listing.entries[end].upper == upper) ++end;
-    *first = found->second;
-    *last = end;
 }
 
 void prefixed_names(const Listing& listing, const std::string& prefix, size_t* first, size_t* last) {
@@ -164,27 +256,15 @@ void prefixed_names(const Listing& listing, const std::string& prefix, size_t* f
 }
 
 void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
-    const uint16_t first_date = (1 << 5) | 1;  // 1980-01-01
-    const uint16_t last_date = (127 << 9) | (12 << 5) | 31;  // 2107-12-31
-    const uint16_t last_time = (23 << 11) | (59 << 5) | 29;  // 23:59:58
-    time_t t = static_cast<time_t>(seconds);
-    struct tm local;
-    if (!localtime_r(&t, &local)) {
-        // Only times far outside any calendar fail to convert.
-        *date = seconds < 0 ? first_date : last_date;
-        *time = seconds < 0 ? 0 : last_time;
-        return;
+    for (unsigned i = 0; i < kept_count; ++i) {
+        if (kept[i].seconds == seconds) {
+            *date = kept[i].date;
+            *time = kept[i].time;
+            return;
+        }
     }
-    int year = local.tm_year + 1900;
-    if (year < 1980) {
-        *date = first_date;
-        *time = 0;
-    } else if (year > 2107) {
-        *date = last_date;
-        *time = last_time;
-    } else {
-        int second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second stays in its minute
-        *date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-        *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (second / 2));
-    }
+    convert_dos_stamp(seconds, date, time);
+    kept[kept_next] = {seconds, *date, *time};
+    kept_next = (kept_next + 1) % KEPT_STAMPS;
+    if (kept_count < KEPT_STAMPS) ++kept_count;
 }

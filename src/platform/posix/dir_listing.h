@@ -6,12 +6,12 @@
 #include <stdint.h>
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 struct ListedEntry {
     std::string name;   // as stored in the directory
-    std::string upper;  // name with a-z upper-cased: the sort key
+    std::string upper;  // name with a-z upper-cased: what it sorts and is looked up by
+    uint64_t key;        // upper's first eight bytes, big-endian: settles most comparisons
     unsigned char type;  // d_type from readdir (DT_UNKNOWN when the file system gives none)
     signed char kind;    // -1 not yet examined, 0 not an ordinary file, 1 an ordinary file
     uint16_t date;       // DOS date and time of an ordinary file, filled with kind
@@ -22,7 +22,9 @@ struct ListedEntry {
 struct Listing {
     std::string dir;  // host directory path; "" for the current directory
     std::vector<ListedEntry> entries;  // sorted by upper, ties by name (bytewise)
-    std::unordered_map<std::string, uint32_t> first_of;  // upper -> index of its first entry
+    // Open addressing on key: 1 + the index of the first entry of each upper, 0 when free.
+    std::vector<uint32_t> name_index;
+    unsigned index_bits;  // name_index has 2^index_bits slots
     bool stale;       // a program was started since the names were read or confirmed
     bool confirmable; // the directory had been unchanged for a while when it was read
     unsigned long long device, inode;
@@ -57,5 +59,6 @@ void prefixed_names(const Listing& listing, const std::string& prefix, size_t* f
 // text with a-z upper-cased.
 std::string upper_ascii(const std::string& text);
 
-// The DOS date and time words of a host time stamp in local time, clamped to 1980-2107.
+// The DOS date and time words of a host time stamp in local time, clamped to 1980-2107. The
+// time zone is taken as fixed for the run: recent conversions are reused.
 void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time);

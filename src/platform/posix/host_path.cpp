@@ -51,24 +51,23 @@ bool resolve_host_directory(const char* path, std::string* dir, std::string* las
     } else if (is_separator(*p)) {
         resolved = "/";
     }
-    std::string component;
-    for (;; ++p) {
-        if (*p && !is_separator(*p)) {
-            component += *p;
-            continue;
+    // Whole components at a time: a plain name, the most common path, is copied just once.
+    for (;;) {
+        const char* end = p;
+        while (*end && !is_separator(*end)) ++end;
+        if (!*end) {
+            *dir = std::move(resolved);
+            last->assign(p, end);
+            return true;
         }
-        if (!*p) break;
         // A separator ends a directory component; repeated separators count as one.
-        if (!component.empty()) {
+        if (end > p) {
             std::string real;
-            if (!match_component(resolved, component, &real)) return false;
+            if (!match_component(resolved, std::string(p, end), &real)) return false;
             resolved = join_host_path(resolved, real);
-            component.clear();
         }
+        p = end + 1;
     }
-    *dir = resolved;
-    *last = component;
-    return true;
 }
 
 bool resolve_host_path(const char* path, std::string* host) {

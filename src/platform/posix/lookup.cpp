@@ -35,7 +35,11 @@ static_assert(sizeof(SearchState) <= FIND_STATE_SIZE, "search state must fit the
 
 char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool has_wildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+bool has_wildcard(const std::string& text) {
+    for (char c : text)
+        if (c == '*' || c == '?') return true;
+    return false;
+}
 
 // One field of a DOS pattern against one field of a name: '?' matches one character, or
 // nothing once the name's field is used up; '*' matches the rest of the field.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 #include "platform/launch.h"
@@ -15,6 +16,26 @@
 namespace {
 
 using Names = std::vector<std::string>;
+
+// Local time is UTC while it lives; the zone before is restored after.
+class UtcZone {
+public:
+    UtcZone() : had_tz(getenv("TZ") != nullptr), old_tz(had_tz ? getenv("TZ") : "") {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    ~UtcZone() {
+        if (had_tz)
+            setenv("TZ", old_tz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool had_tz;
+    std::string old_tz;
+};
 
 class LookupTest : public TempTree {
 protected:
@@ -79,6 +100,35 @@ TEST_F(LookupTest, PlainNameFindsItsExactCaseFirst) {
     EXPECT_STREQ(record.name, "MAKEFILE");
 }
 
+// Names alike in their first eight characters, and many names in one directory: a plain name
+// finds its own entries only, of exactly the written case first, then in byte order.
+TEST_F(LookupTest, PlainNamesFindOnlyTheirOwnEntries) {
+    const char* files[] = {"abcdefgh.c", "ABCDEFGH.C", "abcdefgh.h", "abcdefgh", "abcdefg", "abcdefghij"};
+    for (size_t i = 0; i < std::size(files); ++i) write_file(files[i], std::string(i + 1, 'x'));
+    for (int i = 0; i < 300; ++i) write_file("n" + std::to_string(i), std::string(10 + i, 'x'));
+    const struct {
+        const char* pattern;
+        std::vector<uint32_t> sizes;  // of the files found, in order
+    } cases[] = {
+        {"abcdefgh.c", {1, 2}}, {"ABCDEFGH.C", {2, 1}}, {"Abcdefgh.c", {2, 1}}, {"ABCDEFGH.H", {3}},
+        {"abcdefgh", {4}},      {"ABCDEFG", {5}},       {"abcdefghij", {6}},    {"abcdefghi", {}},
+        {"abcdefgh.", {}},      {"n0", {10}},           {"N299", {309}},        {"n300", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint32_t> sizes;
+        FindRecord record;
+        for (int more = find_first_entry(&record, c.pattern); more; more = find_next_entry(&record))
+            sizes.push_back(record.size);
+        EXPECT_EQ(sizes, c.sizes) << c.pattern;
+    }
+    for (int i = 0; i < 300; ++i) {
+        FindRecord record;
+        std::string name = "N" + std::to_string(i);
+        ASSERT_EQ(find_first_entry(&record, name.c_str()), 1) << name;
+        EXPECT_EQ(record.size, static_cast<uint32_t>(10 + i)) << name;
+    }
+}
+
 TEST_F(LookupTest, OrdinaryFilesOnly) {
     write_file("file.c", "x");
     make_dir("dir.c");
@@ -110,10 +160,7 @@ TEST_F(LookupTest, OrdinaryFilesOnly) {
 }
 
 TEST_F(LookupTest, StampsArePackedInLocalTimeAndClamped) {
-    std::string old_tz = getenv("TZ") ? getenv("TZ") : "";
-    bool had_tz = getenv("TZ") != nullptr;
-    setenv("TZ", "UTC", 1);
-    tzset();
+    UtcZone utc;
     const struct {
         long long seconds;
         unsigned date, time;
@@ -138,11 +185,28 @@ TEST_F(LookupTest, StampsArePackedInLocalTimeAndClamped) {
         EXPECT_EQ(record.date, c.date) << c.seconds;
         EXPECT_EQ(record.time, c.time) << c.seconds;
     }
-    if (had_tz)
-        setenv("TZ", old_tz.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+}
+
+// More distinct stamps than recent conversions are kept, revisited in turn: every file gets
+// the packing of its own second.
+TEST_F(LookupTest, EveryFileGetsTheStampOfItsOwnSecond) {
+    UtcZone utc;
+    const long long base = 946684800;  // 2000-01-01
+    const int seconds_of[] = {0, 3600, 0, 3600, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 0, 12, 3600, 86400, 2};
+    for (size_t i = 0; i < std::size(seconds_of); ++i) {
+        std::string name = "f" + std::to_string(i) + ".c";
+        write_file(name);
+        set_mtime(name, base + seconds_of[i]);
+    }
+    for (size_t i = 0; i < std::size(seconds_of); ++i) {
+        time_t t = static_cast<time_t>(base + seconds_of[i]);
+        struct tm utc_time;
+        ASSERT_NE(gmtime_r(&t, &utc_time), nullptr);
+        FindRecord record;
+        ASSERT_EQ(find_first_entry(&record, ("f" + std::to_string(i) + ".c").c_str()), 1);
+        EXPECT_EQ(record.date, ((utc_time.tm_year - 80) << 9) | ((utc_time.tm_mon + 1) << 5) | utc_time.tm_mday) << i;
+        EXPECT_EQ(record.time, (utc_time.tm_hour << 11) | (utc_time.tm_min << 5) | (utc_time.tm_sec / 2)) << i;
+    }
 }
 
 TEST_F(LookupTest, SizeIsTheFileSize) {
