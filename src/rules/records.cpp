@@ -23,11 +23,11 @@ enum { BUCKETS = NAME_INDEX_BUCKETS };
 TargetEntry* target_first[BUCKETS];
 TargetEntry* target_last[BUCKETS];
 
-// Dependents of the newest entry by name: a bucket counts only while its owner is that entry.
+// Dependents of the newest entry (the tail of the target list, to which the parser adds
+// them) by name: a bucket counts only while its owner is that entry.
 DependentNode* dependent_newest[BUCKETS];
 const TargetEntry* dependent_owner[BUCKETS];
-const TargetEntry* indexed_entry;  // the entry whose dependents are all in the index
-DependentNode* indexed_tail;       // its last dependent
+DependentNode* indexed_tail;  // the newest entry's last dependent
 
 unsigned bucket_of(const char* name) {
     unsigned hash = 0;
@@ -43,7 +43,6 @@ void clear_name_indexes() {
         dependent_newest[i] = nullptr;
         dependent_owner[i] = nullptr;
     }
-    indexed_entry = nullptr;
     indexed_tail = nullptr;
 }
 
@@ -105,6 +104,7 @@ TargetEntry* add_target(char* name) {
     else
         target_first[bucket] = entry;
     target_last[bucket] = entry;
+    indexed_tail = nullptr;
     if (target_tail)
         target_tail->next = entry;
     else
@@ -114,13 +114,9 @@ TargetEntry* add_target(char* name) {
 }
 
 DependentNode* add_dependent(TargetEntry* entry, const char* name) {
-    // The index holds the dependents of one entry at a time, all of them, taken over by an
-    // entry that has none yet; an entry that lost it is walked as a plain list.
-    if (entry != indexed_entry && !entry->dependents) {
-        indexed_entry = entry;
-        indexed_tail = nullptr;
-    }
-    bool indexed = entry == indexed_entry;
+    // The index holds every dependent of the newest entry; any other entry is walked as a
+    // plain list.
+    bool indexed = entry == target_tail;
     unsigned bucket = bucket_of(name);
     DependentNode* same = indexed && dependent_owner[bucket] == entry ? dependent_newest[bucket] : nullptr;
     DependentNode** link = &entry->dependents;

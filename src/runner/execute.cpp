@@ -15,7 +15,7 @@ namespace {
 
 enum SplitState { LEAD, WORD, GAP, ARG, SEP };
 
-enum { WORD_SIZE = 80, TAIL_SIZE = 128 };
+enum { WORD_SIZE = 80 };
 
 bool is_blank_or_end(int event) { return event == EV_WHITE || event == EV_TAB || event == EV_EOF; }
 

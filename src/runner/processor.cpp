@@ -9,12 +9,6 @@
 #include "rules/records.h"
 #include "runner/append.h"
 
-namespace {
-
-enum { TAIL_SIZE = 128 };
-
-}  // namespace
-
 int run_via_processor(const char* text) {
     InputSource source{const_cast<char*>(text), nullptr};
     input_stack = &source;
