@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/flags.h"
+#include "base/flags.h"
 #include "halt_check.h"
 #include "rules/environment.h"
 #include "runner/execute.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/flags.h"
+#include "base/flags.h"
 #include "halt_check.h"
 #include "reader/parser.h"
 #include "rules/records.h"

@@ -19,7 +19,8 @@ sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fra
 flags=(-std=c++17 -O1 -g "${sanitizers[@]}" -I"$repo/src" -I"$repo/src/platform/posix"
        -I"$repo/tests/unit" -I"$repo/fuzz")
 mkdir -p "$build/obj"
-sources=("$repo"/src/{driver,reader,rules,engine,runner}/*.cpp "$repo/tests/unit/fake_platform.cpp")
+sources=("$repo"/src/{base,driver,reader,rules,engine,runner}/*.cpp "$repo/tests/unit/fake_platform.cpp"
+         "$repo/src/platform/common/dos_match.cpp")
 objects=()
 pids=()
 for source in "${sources[@]}"; do

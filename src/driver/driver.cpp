@@ -3,9 +3,9 @@
 // option acts the same wherever it stands among the target names.
 #include "driver/driver.h"
 
-#include "driver/flags.h"
-#include "driver/output.h"
-#include "driver/text.h"
+#include "base/flags.h"
+#include "base/output.h"
+#include "base/text.h"
 #include "engine/evaluate.h"
 #include "reader/parser.h"
 #include "rules/environment.h"

@@ -3,9 +3,9 @@
 // with the depth of the chain, which is bounded to what the platform's stack holds.
 #include "engine/evaluate.h"
 
-#include "driver/output.h"
-#include "driver/text.h"
-#include "engine/lookup.h"
+#include "base/output.h"
+#include "base/text.h"
+#include "platform/lookup.h"
 #include "platform/limits.h"
 #include "rules/records.h"
 #include "runner/execute.h"

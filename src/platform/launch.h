@@ -8,5 +8,9 @@
 // Starts the program file at path with the command tail (at most 126 characters).
 int launch_program(const char* path, const char* tail);
 
-// Starts the command processor at path; tail is "/c " followed by the command line.
-int launch_processor(const char* path, const char* tail);
+// Starts the command processor at path to run one command line (at most
+// PROCESSOR_LINE_LIMIT characters), in the form the platform's processor takes: on DOS the
+// tail "/c " and the line.
+int launch_processor(const char* path, const char* line);
+
+enum { PROCESSOR_LINE_LIMIT = 123 };

@@ -3,8 +3,9 @@
 // text, the most a 16-bit length can describe.
 #include "reader/loader.h"
 
-#include "driver/output.h"
-#include "engine/lookup.h"
+#include "base/memory.h"
+#include "base/output.h"
+#include "platform/lookup.h"
 #include "platform/files.h"
 #include "rules/records.h"
 

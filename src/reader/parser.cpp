@@ -2,8 +2,8 @@
 // line feed that ends one becomes its NUL, and the command node points at its start.
 #include "reader/parser.h"
 
-#include "driver/flags.h"
-#include "driver/output.h"
+#include "base/flags.h"
+#include "base/output.h"
 #include "reader/loader.h"
 #include "reader/scanner.h"
 #include "rules/records.h"

@@ -4,7 +4,7 @@
 // counted mark, so a text scanned again never moves the line number.
 #include "reader/scanner.h"
 
-#include "driver/output.h"
+#include "base/output.h"
 
 InputSource* input_stack;
 char token[TOKEN_SIZE];

@@ -4,9 +4,9 @@
 // a duplicate dependent needs no walk over a whole list.
 #include "rules/records.h"
 
-#include "driver/output.h"
-#include "driver/text.h"
-#include "platform/heap.h"
+#include "base/memory.h"
+#include "base/output.h"
+#include "base/text.h"
 #include "platform/limits.h"
 
 TargetEntry* target_list;
@@ -56,16 +56,6 @@ TargetEntry* next_target_named(const TargetEntry* entry) {
     TargetEntry* e = entry->same_hash;
     while (e && !text_equal(e->name, entry->name)) e = e->same_hash;
     return e;
-}
-
-void out_of_memory() {
-    halt("Halting - Out of memory,  makefile too large\n");
-}
-
-void* checked_alloc(unsigned size) {
-    void* block = heap_alloc(size);
-    if (!block) out_of_memory();
-    return block;
 }
 
 char* save_string(const char* text) {

@@ -57,8 +57,3 @@ void clear_name_indexes();
 DependentNode* add_dependent(TargetEntry* entry, const char* name);
 
 void add_command(TargetEntry* entry, const char* text);
-
-// Heap allocation that halts with the out-of-memory message when the heap is exhausted.
-void* checked_alloc(unsigned size);
-
-[[noreturn]] void out_of_memory();

@@ -1,6 +1,6 @@
 #include "runner/append.h"
 
-#include "driver/text.h"
+#include "base/text.h"
 
 int checked_append(char* buffer, int capacity, const char* text) {
     long needed = static_cast<long>(text_length(buffer)) + static_cast<long>(text_length(text)) + 2;

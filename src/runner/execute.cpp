@@ -3,9 +3,9 @@
 // appended only if it fits.
 #include "runner/execute.h"
 
-#include "driver/flags.h"
-#include "driver/output.h"
-#include "driver/text.h"
+#include "base/flags.h"
+#include "base/output.h"
+#include "base/text.h"
 #include "platform/launch.h"
 #include "reader/scanner.h"
 #include "runner/append.h"

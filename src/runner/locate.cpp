@@ -3,9 +3,9 @@
 // Directories are tried strictly in table order and the first with a match decides.
 #include "runner/locate.h"
 
-#include "driver/output.h"
-#include "driver/text.h"
-#include "engine/lookup.h"
+#include "base/output.h"
+#include "base/text.h"
+#include "platform/lookup.h"
 #include "runner/search_path.h"
 
 namespace {

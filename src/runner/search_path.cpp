@@ -4,7 +4,7 @@
 
 #include "platform/heap.h"
 #include "rules/records.h"
-#include "driver/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-// Everything the core asks of the operating system, answered from memory. Pattern matching
-// follows DOS: name and extension matched separately, '?' one character or nothing at the
-// end of a field, '*' the rest of its field.
+// Everything the core asks of the operating system, answered from memory. Names are matched
+// with the same DOS rule as the host's lookup.
 #include "fake_platform.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/flags.h"
-#include "engine/lookup.h"
+#include "base/flags.h"
+#include "platform/common/dos_match.h"
+#include "platform/lookup.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -88,35 +88,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-bool field_matches(const std::string& pattern, const std::string& name) {
-    size_t i = 0;
-    for (; i < pattern.size(); ++i) {
-        if (pattern[i] == '*') return true;
-        if (pattern[i] == '?') {
-            if (i >= name.size()) continue;
-        } else if (i >= name.size() || pattern[i] != name[i]) {
-            return false;
-        }
-    }
-    return i >= name.size();
-}
-
-void split_name(const std::string& name, std::string& base, std::string& ext, bool& has_dot) {
-    size_t dot = name.rfind('.');
-    has_dot = dot != std::string::npos;
-    base = has_dot ? name.substr(0, dot) : name;
-    ext = has_dot ? name.substr(dot + 1) : "";
-}
-
-bool matches(const std::string& pattern, const std::string& name) {
-    std::string pb, pe, nb, ne;
-    bool pdot, ndot;
-    split_name(pattern, pb, pe, pdot);
-    split_name(name, nb, ne, ndot);
-    if (!pdot && ndot) return false;
-    return field_matches(pb, nb) && field_matches(pe, ne);
-}
-
 void split_path(const std::string& path, std::string& dir, std::string& name) {
     size_t cut = path.find_last_of("\\:");
     dir = cut == std::string::npos ? "" : path.substr(0, cut + 1);
@@ -138,7 +109,7 @@ int find_from(FindRecord* record) {
     for (uint32_t i = state.next; i < directory.size(); ++i) {
         std::string edir, ename;
         split_path(upper(directory[i].path), edir, ename);
-        if (edir != dir || !matches(name, ename)) continue;
+        if (edir != dir || !dos_name_matches(name.c_str(), ename.c_str())) continue;
         state.next = i + 1;
         std::memcpy(record->state, &state, sizeof state);
         record->date = directory[i].date;
@@ -218,4 +189,4 @@ int scripted_launch(const char* path, const char* tail, bool processor) {
 
 int launch_program(const char* path, const char* tail) { return scripted_launch(path, tail, false); }
 
-int launch_processor(const char* path, const char* tail) { return scripted_launch(path, tail, true); }
+int launch_processor(const char* path, const char* line) { return scripted_launch(path, line, true); }

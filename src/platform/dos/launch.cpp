@@ -121,4 +121,9 @@ int launch_program(const char* path, const char* tail) {
     return exec_program(path, tail, psp_word(ENVIRONMENT_SEGMENT));
 }
 
-int launch_processor(const char* path, const char* tail) { return launch_program(path, tail); }
+int launch_processor(const char* path, const char* line) {
+    char tail[TAIL_LIMIT + 1] = "/c ";
+    unsigned length;
+    if (!copy_at_most(tail + 3, TAIL_LIMIT - 3, line, length)) return -1;
+    return launch_program(path, tail);
+}

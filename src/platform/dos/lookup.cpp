@@ -1,7 +1,7 @@
 // Find first and find next (INT 21h, 4Eh and 4Fh) with the caller's record as the disk
 // transfer area (1Ah), set anew by every call so searches in different records never
 // disturb each other. Attribute 0: ordinary files only.
-#include "engine/lookup.h"
+#include "platform/lookup.h"
 
 #include "dos.h"
 

@@ -122,8 +122,4 @@ int launch(const char* path, std::vector<std::string> args) {
 
 int launch_program(const char* path, const char* tail) { return launch(path, split_tail(tail ? tail : "")); }
 
-int launch_processor(const char* path, const char* tail) {
-    const char* line = tail ? tail : "";
-    if (line[0] == '/' && (line[1] == 'c' || line[1] == 'C') && line[2] == ' ') line += 3;
-    return launch(path, {"-c", line});
-}
+int launch_processor(const char* path, const char* line) { return launch(path, {"-c", line ? line : ""}); }

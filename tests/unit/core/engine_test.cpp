@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core_fixture.h"
-#include "driver/flags.h"
+#include "base/flags.h"
 #include "engine/evaluate.h"
 #include "reader/parser.h"
 #include "rules/records.h"
@@ -159,8 +159,8 @@ TEST_F(EngineTest, ProcessorLinesGoThroughComspec) {
     makefile("t :\n\tdir *.obj\n\trun x > out\n");
     EXPECT_EQ(make_target("t"), 1);
     ASSERT_EQ(fake::launches.size(), 2u);
-    EXPECT_EQ(fake::launches[0].tail, "/c dir *.obj");
-    EXPECT_EQ(fake::launches[1].tail, "/c run x > out");
+    EXPECT_EQ(fake::launches[0].tail, "dir *.obj");
+    EXPECT_EQ(fake::launches[1].tail, "run x > out");
 }
 
 }  // namespace

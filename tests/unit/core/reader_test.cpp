@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "driver/flags.h"
+#include "base/flags.h"
 #include "reader/loader.h"
 #include "reader/parser.h"
 #include "reader/scanner.h"

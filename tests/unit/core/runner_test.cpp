@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "driver/flags.h"
+#include "base/flags.h"
 #include "rules/records.h"
 #include "runner/append.h"
 #include "runner/execute.h"
@@ -208,8 +208,8 @@ TEST_F(RunnerTest, ProcessorGetsTheWholeLine) {
     ASSERT_EQ(fake::launches.size(), 2u);
     EXPECT_TRUE(fake::launches[0].processor);
     EXPECT_EQ(fake::launches[0].path, "C:\\COMMAND.COM");
-    EXPECT_EQ(fake::launches[0].tail, "/c echo  a  b  ");
-    EXPECT_EQ(fake::launches[1].tail, "/c ");
+    EXPECT_EQ(fake::launches[0].tail, "echo  a  b  ");
+    EXPECT_EQ(fake::launches[1].tail, "");
     EXPECT_EQ(fake::out, "\r\necho  a  b  \r\n\r\n\r\n");
 }
 
@@ -218,7 +218,7 @@ TEST_F(RunnerTest, ProcessorLineLimitIs123) {
     std::string line = "echo " + std::string(118, 'x');
     line[60] = ' ';
     EXPECT_EQ(run_via_processor(line.c_str()), 0);
-    EXPECT_EQ(fake::launches.at(0).tail, "/c " + line);
+    EXPECT_EQ(fake::launches.at(0).tail, line);
     fake::out.clear();
     EXPECT_EQ(halt_code([&] { run_via_processor((line + "y").c_str()); }), 255);
     EXPECT_EQ(fake::out, "\r\n" + line.substr(0, 61) + "\r\n");

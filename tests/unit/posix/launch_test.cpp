@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "engine/lookup.h"
+#include "platform/lookup.h"
 #include "temp_tree.h"
 
 namespace {
@@ -101,15 +101,15 @@ TEST_F(LaunchTest, ChildGetsTheStartingEnvironment) {
 }
 
 TEST_F(LaunchTest, ProcessorRunsTheLineWithDashC) {
-    EXPECT_EQ(launch_processor("/bin/sh", "/c exit 5"), 5);
-    EXPECT_EQ(launch_processor("C:\\BIN\\SH", "/c echo one  two > out.txt"), 0);
+    EXPECT_EQ(launch_processor("/bin/sh", "exit 5"), 5);
+    EXPECT_EQ(launch_processor("C:\\BIN\\SH", "echo one  two > out.txt"), 0);
     EXPECT_EQ(read_file("out.txt"), "one two\n");
-    EXPECT_EQ(launch_processor("/bin/sh", "/c kill -TERM $$"), 0x200 + SIGTERM);
+    EXPECT_EQ(launch_processor("/bin/sh", "kill -TERM $$"), 0x200 + SIGTERM);
     write_script("shell.exe", "printf '[%s]' \"$@\" > shell.txt");
-    EXPECT_EQ(launch_processor("shell.exe", "/c a  \"b c\"; d"), 0);
+    EXPECT_EQ(launch_processor("shell.exe", "a  \"b c\"; d"), 0);
     EXPECT_EQ(read_file("shell.txt"), "[-c][a  \"b c\"; d]");  // the line is one argument, unchanged
-    EXPECT_EQ(launch_processor("", "/c exit 0"), -1);
-    EXPECT_EQ(launch_processor("/no/such/sh", "/c exit 0"), -1);
+    EXPECT_EQ(launch_processor("", "exit 0"), -1);
+    EXPECT_EQ(launch_processor("/no/such/sh", "exit 0"), -1);
 }
 
 void note_signal(int) {}
@@ -140,7 +140,7 @@ TEST_F(LaunchTest, StatusIsReadEvenWhenChildSignalIsIgnored) {
     struct sigaction ignore = {}, old_child;
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGCHLD, &ignore, &old_child);
-    EXPECT_EQ(launch_processor("/bin/sh", "/c exit 4"), 4);
+    EXPECT_EQ(launch_processor("/bin/sh", "exit 4"), 4);
     sigaction(SIGCHLD, &old_child, nullptr);
 }
 

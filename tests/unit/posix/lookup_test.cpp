@@ -1,6 +1,6 @@
 // Directory lookup: DOS wildcard matching, ordinary files only, the order of matches, the
 // packed stamps, the name limit and the listing cache.
-#include "engine/lookup.h"
+#include "platform/lookup.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -56,7 +56,7 @@ TEST_F(LookupTest, WildcardsMatchNameAndExtensionSeparately) {
         bool matches;
     } cases[] = {
         {"CC.???", "CC.EXE", true},    {"CC.???", "cc.c", true},      {"CC.???", "CC.", true},
-        {"CC.???", "CC", false},       {"CC.???", "CC.EXEC", false},  {"CC.???", "CCX.EXE", false},
+        {"CC.???", "CC", true},       {"CC.???", "CC.EXEC", false},  {"CC.???", "CCX.EXE", false},
         {"cc.???", "Cc.Bat", true},    {"*", "makefile", true},       {"*", "a.c", false},
         {"*.*", "makefile", true},     {"*.*", "a.c", true},          {"*.*", "a.b.c", true},
         {"*.C", "main.c", true},       {"*.C", "main.cc", false},     {"*.C*", "main.cpp", true},
@@ -65,6 +65,8 @@ TEST_F(LookupTest, WildcardsMatchNameAndExtensionSeparately) {
         {"MAIN??.C?", "main.c", true}, {"?.C", "ab.c", false},        {"??.C", "a.c", true},
         {"A.B.*", "a.b.c", true},      {"*.B", "a.b.c", false},       {"*.C", "a.b.c", true},
         {"main.c", "MAIN.C", true},    {"MAIN", "main.c", false},     {"MAIN.C", "main.c.bak", false},
+        {"MAIN.?", "main", true},      {"main.??", "main", true},     {"*.", "makefile", true},
+        {"*.", "a.c", false},
     };
     int row = 0;
     for (const auto& c : cases) {

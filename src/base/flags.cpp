@@ -1,4 +1,4 @@
-#include "driver/flags.h"
+#include "base/flags.h"
 
 unsigned short flag_d;
 unsigned short flag_i;

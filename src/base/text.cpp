@@ -1,4 +1,4 @@
-#include "driver/text.h"
+#include "base/text.h"
 
 unsigned text_length(const char* text) {
     unsigned n = 0;

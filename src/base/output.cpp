@@ -1,6 +1,6 @@
 // Formats into a fixed chunk on the stack and writes it out, so no output is ever buffered
 // across messages and nothing is allocated.
-#include "driver/output.h"
+#include "base/output.h"
 
 #include <stdarg.h>
 
