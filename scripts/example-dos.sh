@@ -4,12 +4,11 @@
 # up to date. Prints each run's standard output, standard error and exit code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/setup.sh
 if ! command -v dosbox >/dev/null; then
   echo "dosbox is not installed; install it with: sudo apt-get install dosbox" >&2
   exit 1
 fi
-cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target vexil_com dos_harness
 dos=build/src/platform/dos
 python3 tests/dos/example.py --vexil "$dos/VEXIL.COM" --testkit "$dos/testkit"

@@ -3,8 +3,7 @@
 # links a small program with the host's C compiler through /bin/sh (COMSPEC with -s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja >/dev/null
+scripts/setup.sh
 cmake --build build --target vexil
 cd examples/hello
 COMSPEC=/bin/sh ../../build/vexil -s "$@"

@@ -4,8 +4,7 @@
 # emulator, and each fuzzer for a fixed budget.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DVEXIL_WERROR=ON
+scripts/setup.sh -DVEXIL_WERROR=ON
 cmake --build build
 cmake -S . -B build-sanitize -G Ninja -DVEXIL_WERROR=ON -DVEXIL_SANITIZE=ON -DVEXIL_DOS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo

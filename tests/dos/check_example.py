@@ -13,9 +13,10 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared comparison
+from compare import difference, expected_output  # noqa: E402
 from emulator import log_tail  # noqa: E402
 from example import BUILT, EXAMPLE, FIRST, FOLDER, SECOND, prepare, run, stamp_built  # noqa: E402
-from transcript import difference, transcript  # noqa: E402
 
 SKIP = 77
 CLEAN = "CLEAN"
@@ -39,8 +40,8 @@ def judge(key, result, banner):
         return f"  {key}: no result\n"
     out, err, status = result
     expected_out, expected_err, expected_status = EXPECTED[key]
-    report = difference(f"{key}: standard output", transcript(expected_out, banner), out)
-    report += difference(f"{key}: standard error", transcript(expected_err, banner), err)
+    report = difference(f"{key}: standard output", expected_output(expected_out, banner), out)
+    report += difference(f"{key}: standard error", expected_output(expected_err, banner), err)
     if status != expected_status:
         report += f"  {key}: exit code {status}, expected {expected_status}\n"
     return report
@@ -50,6 +51,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vexil", required=True, help="the built VEXIL.COM")
     parser.add_argument("--testkit", required=True, help="the folder of HARNESS.COM")
+    parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
     parser.add_argument("--keep", help="leave the drive and the emulator's log in this new folder")
     args = parser.parse_args()
     if not shutil.which("dosbox"):
@@ -59,7 +61,6 @@ def main():
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-example-"))
     work.mkdir(parents=True, exist_ok=True)
     drive = prepare(work, args.vexil, args.testkit)
-    drive.add_banner_run()
     report = ""
     problem = run(work, drive, [(FIRST, [])])
     manual = b"".join((EXAMPLE / part).read_bytes() for part in PARTS)
@@ -73,7 +74,7 @@ def main():
         problem = run(work, drive, [(SECOND, []), (CLEAN, ["clean"])])
         if drive.find(FOLDER, BUILT):
             report += f"  {BUILT} is still there after CLEAN\n"
-    banner = drive.banner()
+    banner = args.banner.encode("latin-1")
     for key in (FIRST, SECOND, CLEAN):
         report += judge(key, drive.result(key), banner)
     if problem:

@@ -10,7 +10,6 @@ import shutil
 MARKER = b"VEXIL-FIXTURE:"
 SETTING_SIZE = 80 - len(MARKER)
 TAIL_LIMIT = 126
-BANNER_KEY = "BANNER"
 DOS_NAME = re.compile(r"[A-Za-z0-9_$~!#%&@^()'{}-]{1,8}(\.[A-Za-z0-9_$~!#%&@^()'{}-]{1,3})?")
 FIXTURE_PROGRAMS = {"program": "SHOWTAIL.COM", "fcb-program": "SHOWTAIL.COM",
                     "processor": "STANDIN.COM", "toucher": "TOUCHER.COM"}
@@ -68,15 +67,6 @@ class Drive:
         (self.root / "CTL" / f"{key}.TXT").write_bytes("\n".join(lines).encode("latin-1") + b"\n")
         self.batch += [f"cd \\{folder}", f"\\HARNESS.COM {key}"]
 
-    def add_banner_run(self):
-        """Adds a run that shows VEXIL's banner, which expected output refers to as @banner."""
-        self.add_run(BANNER_KEY, ["-x"], [])
-
-    def banner(self):
-        """The banner line the banner run printed, or "?" when it left no result."""
-        run = self.result(BANNER_KEY)
-        return run[0].split(b"\r\n")[0] if run else b"?"
-
     def add_case(self, key, case):
         check_dos_names([f.path for f in case.fixtures] + [path for path, _ in case.expect_files])
         folder = self.root / key
@@ -87,11 +77,10 @@ class Drive:
             if fixture.kind == "file":
                 target.write_bytes(fixture.content)
             else:
-                setting = fixture.setting
-                if fixture.kind == "fcb-program":
-                    setting += " fcb"
-                elif fixture.kind == "toucher":
-                    setting = dos_path(setting)
+                if fixture.kind == "toucher":
+                    setting = dos_path(fixture.target)
+                else:
+                    setting = str(fixture.code) + (" fcb" if fixture.kind == "fcb-program" else "")
                 program = (self.testkit / FIXTURE_PROGRAMS[fixture.kind]).read_bytes()
                 target.write_bytes(patched(program, setting))
             os.utime(target, (fixture.stamp, fixture.stamp))

@@ -1,11 +1,13 @@
 """Cases made from VEXIL.COM's own limits, which a case file could only copy and let drift:
 the heap the link left between the BSS and the stack reserve (read from VEXIL.map) and
-the nesting depth the stack reserve holds (MAX_MAKE_DEPTH of platform_limits.h)."""
+the nesting depth the stack reserve holds (given by the build)."""
 
 import pathlib
 import re
 
-from cases import Case, Fixture
+from case_reader import Case, Fixture
+
+SUITE = "limits"
 
 # Bytes the run takes from the heap besides the makefile's text block (the PATH macro and
 # its copy, the input record, one target and its name), with room to spare.
@@ -18,10 +20,6 @@ def heap_size(map_file):
     return symbol["__heap_limit"] - symbol["__heap_start"]
 
 
-def depth_limit(header):
-    return int(re.search(r"#define MAX_MAKE_DEPTH (\d+)", pathlib.Path(header).read_text()).group(1))
-
-
 def makefile_of_size(size):
     """A makefile of exactly size bytes whose one rule needs nothing: ALL.TXT exists."""
     rule = b"all.txt :\n"
@@ -29,7 +27,7 @@ def makefile_of_size(size):
 
 
 def heap_case(name, size, stderr, exit_code):
-    case = Case(name=name, source=f"generated: a makefile of {size} bytes", stdout=[b"@banner"],
+    case = Case(suite=SUITE, name=name, source=f"generated: a makefile of {size} bytes", stdout=[b"@banner"],
                 stderr=stderr, exit=exit_code)
     case.fixtures = [Fixture("file", "makefile", makefile_of_size(size)), Fixture("file", "all.txt")]
     return case
@@ -38,15 +36,15 @@ def heap_case(name, size, stderr, exit_code):
 def chain_case(name, length, stdout, stderr, exit_code):
     """Targets D01 to Dnn, each depending on the next; the last runs a program directly."""
     lines = [f"D{i:02d} : D{i + 1:02d}" for i in range(1, length)] + [f"D{length:02d} : ; show deep"]
-    case = Case(name=name, source=f"generated: a chain of {length} targets", stdout=stdout,
+    case = Case(suite=SUITE, name=name, source=f"generated: a chain of {length} targets", stdout=stdout,
                 stderr=stderr, exit=exit_code)
     case.fixtures = [Fixture("file", "makefile", "\n".join(lines).encode() + b"\n"),
-                     Fixture("program", "show.com", setting="0")]
+                     Fixture("program", "show.com")]
     return case
 
 
-def limit_cases(map_file, header):
-    heap, depth = heap_size(map_file), depth_limit(header)
+def limit_cases(map_file, depth):
+    heap = heap_size(map_file)
     too_large = [b"Halting - Out of memory,  makefile too large"]
     deepest = f"D{depth + 1:02d}".encode()
     return [

@@ -14,58 +14,43 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
-from cases import read_cases  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared reader
+from case_reader import read_cases  # noqa: E402
+from compare import judge  # noqa: E402
 from drive import CaseError, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402
 from limits import limit_cases  # noqa: E402
-from transcript import difference, transcript  # noqa: E402
 
+PLATFORM = "dos"
 SKIP = 77
-HERE = pathlib.Path(__file__).parent
-LIMITS_HEADER = HERE.parents[1] / "src" / "platform" / "dos" / "platform_limits.h"
 
 
-def judge(case, result, drive, key, banner):
+def verdict(case, result, drive, key, banner):
     """The failure report of one case, or "" when it passed."""
     if result is None:
         return "  no result\n"
     out, err, status = result
-    report = difference("standard output", transcript(case.stdout, banner), out)
-    report += difference("standard error", transcript(case.stderr, banner), err)
-    if status != case.exit:
-        report += f"  exit code {status}, expected {case.exit}"
-        report += " (VEXIL.COM could not be started)\n" if status < 0 else "\n"
-    for path, lines in case.expect_files:
-        actual = drive.read_file(key, path)
-        # DOS programs end text lines with CR LF: either ending stands for the case's lines,
-        # as long as every line has the same one.
-        lf, crlf = (b"".join(line + end for line in lines) for end in (b"\n", b"\r\n"))
-        if actual is None:
-            report += f"  no file {path} after the run\n"
-        elif actual not in (lf, crlf):
-            report += difference(f"file {path}", lf, actual)
+    report = judge(case, out, err, status, lambda path: drive.read_file(key, path), banner)
+    if status < 0:
+        report += "  (VEXIL.COM could not be started)\n"
     return report
 
 
 def plan(cases, drive, failed):
     """Lays out every case DOS can show; returns [(folder key, case)] and the skipped cases."""
-    planned, skipped, names = [], [], set()
+    planned, skipped = [], []
     for case in cases:
-        if case.name in names:
-            case.error = case.error or f"{case.source}: the name {case.name} is taken"
-            case.name += "_again"
-        names.add(case.name)
-        if case.only == "host":
+        if case.error:
+            failed[case.full_name] = f"  {case.error}\n"
+        elif not case.runs_on(PLATFORM):
             skipped.append(case)
-        elif case.error:
-            failed[case.name] = f"  {case.error}\n"
         else:
             key = f"C{len(planned) + 1:03d}"
             try:
                 drive.add_case(key, case)
                 planned.append((key, case))
             except CaseError as error:
-                failed[case.name] = f"  {error}\n"
+                failed[case.full_name] = f"  {error}\n"
     return planned, skipped
 
 
@@ -74,32 +59,32 @@ def main():
     parser.add_argument("--vexil", required=True, help="the built VEXIL.COM, with VEXIL.map beside it")
     parser.add_argument("--testkit", required=True, help="folder of HARNESS.COM and the fixture programs")
     parser.add_argument("--cases", required=True, help="the shared case folder")
+    parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
+    parser.add_argument("--depth", required=True, type=int, help="the deepest nesting VEXIL.COM takes")
     parser.add_argument("--keep", help="leave the drive and the emulator's log in this new folder")
     args = parser.parse_args()
     if not shutil.which("dosbox"):
         print("SKIPPED: dosbox is not installed, so VEXIL.COM cannot be tested in the emulator")
         return SKIP
 
-    cases = (read_cases(args.cases) + read_cases(HERE, extensions=True)
-             + limit_cases(pathlib.Path(args.vexil).with_suffix(".map"), LIMITS_HEADER))
+    cases = read_cases(args.cases) + limit_cases(pathlib.Path(args.vexil).with_suffix(".map"), args.depth)
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-dos-"))
     work.mkdir(parents=True, exist_ok=True)
     drive = Drive(work / "drive", args.vexil, args.testkit)
-    drive.add_banner_run()
     failed = {}
     planned, skipped = plan(cases, drive, failed)
     drive.write_batch()
     problem = start(work, drive, timeout=60 + 2 * len(planned))
 
-    banner = drive.banner()
+    banner = args.banner.encode("latin-1")
     passed, stopped_in = 0, None
     for key, case in planned:
         result = drive.result(key)
         if result is None and stopped_in is None:
-            stopped_in = case.name
-        report = judge(case, result, drive, key, banner)
+            stopped_in = case.full_name
+        report = verdict(case, result, drive, key, banner)
         if report:
-            failed[case.name] = f"  ({case.source}, folder {key})\n" + report
+            failed[case.full_name] = f"  ({case.source}, folder {key})\n" + report
         else:
             passed += 1
     for name, report in failed.items():

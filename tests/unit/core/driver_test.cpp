@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::string banner = "VEXIL Make Utility  Version 1.0\r\n";
+const std::string banner = VEXIL_BANNER "\r\n";
 
 class DriverTest : public CoreTest {
 protected:

@@ -1,9 +1,6 @@
-"""The shared end-to-end cases (tests/cases/FORMAT.md) read for the emulator runner, as
-strictly as the Linux runner reads them: a case that breaks the format keeps the reason in
-`error` and fails, instead of silently testing nothing.
-
-Case files beside this runner may also use `fcb-program PATH CODE`: a program fixture that
-prints its two FCBs after its tail, which only DOS fills."""
+"""The one reader of the end-to-end case files (tests/cases/FORMAT.md) for every platform's
+runner. It is strict: a case that breaks the format keeps the reason in `error` and fails,
+because a lenient reader would let a mistyped case pass without testing anything."""
 
 import calendar
 import dataclasses
@@ -12,30 +9,41 @@ import re
 
 NAME = re.compile(r"[A-Za-z0-9_-]+")
 DEFAULT_STAMP = calendar.timegm((2000, 1, 1, 0, 0, 0))
+PLATFORMS = ("host", "dos")
+FILE_USAGE = "file PATH [YYYY-MM-DD hh:mm:ss with even seconds] [noeol] [crlf]"
 
 
 @dataclasses.dataclass
 class Fixture:
     kind: str  # "file", "program", "fcb-program", "toucher" or "processor"
     path: str
-    content: bytes = b""
-    stamp: int = DEFAULT_STAMP
-    setting: str = ""  # the program's exit code, or the toucher's target
+    content: bytes = b""  # file: the bytes to write
+    stamp: int = DEFAULT_STAMP  # seconds since the epoch, UTC
+    code: int = 0  # programs and processor: the exit code
+    target: str = ""  # toucher: the file whose stamp it sets
 
 
 @dataclasses.dataclass
 class Case:
+    suite: str  # the file's name without ".case"
     name: str
-    source: str
-    only: str = ""
-    args: list = dataclasses.field(default_factory=list)
-    env: list = dataclasses.field(default_factory=list)
+    source: str  # "file:line" of the "###" line, for messages
+    only: str = ""  # "", "host" or "dos"
+    args: list = dataclasses.field(default_factory=list)  # str
+    env: list = dataclasses.field(default_factory=list)  # str, "NAME=value"
     fixtures: list = dataclasses.field(default_factory=list)
-    stdout: list = None
+    stdout: list = None  # bytes lines
     stderr: list = None
     exit: int = None
-    expect_files: list = dataclasses.field(default_factory=list)  # (path, lines)
+    expect_files: list = dataclasses.field(default_factory=list)  # (path, bytes lines)
     error: str = ""
+
+    @property
+    def full_name(self):
+        return f"{self.suite}.{self.name}"
+
+    def runs_on(self, platform):
+        return self.only in ("", platform)
 
     def fail(self, line, why):
         if not self.error:
@@ -60,13 +68,22 @@ def exit_code(word):
 
 
 class Reader:
-    def __init__(self, path, extensions):
+    """Reads the cases of one file; the cursor `at` is an index into its lines."""
+
+    def __init__(self, path):
         self.path = path
+        self.suite = path.stem
         self.lines = path.read_bytes().split(b"\n")
         if self.lines and self.lines[-1] == b"":
             self.lines.pop()
-        self.extensions = extensions
         self.at = 0
+
+    def cases(self):
+        while self.at < len(self.lines):
+            if self.starts_case(self.at):
+                yield self.read_case()
+            else:
+                self.at += 1
 
     def text(self, index):
         return self.lines[index].decode("latin-1")
@@ -89,7 +106,7 @@ class Reader:
 
     def read_case(self):
         name = self.text(self.at)[3:].strip()
-        case = Case(name=name, source=f"{self.path}:{self.at + 1}")
+        case = Case(suite=self.suite, name=name, source=f"{self.path}:{self.at + 1}")
         if not NAME.fullmatch(name):
             case.fail(self.at + 1, "a case name holds letters, digits, '_' and '-' only")
         seen = set()
@@ -102,6 +119,9 @@ class Reader:
         for needed in ("stdout", "stderr", "exit"):
             if needed not in seen:
                 case.fail(self.at, f"the case gives no {needed}")
+        # Only DOS fills the FCBs, so a case that shows them cannot run anywhere else.
+        if any(f.kind == "fcb-program" for f in case.fixtures) and case.only != "dos":
+            case.fail(self.at, "a case with an fcb-program is marked only dos")
         return case
 
     def directive(self, case, line, seen):
@@ -119,22 +139,22 @@ class Reader:
                 case.fail(number, "an env string holds NAME=value")
             case.env.append(rest)
         elif keyword == "only":
-            if words not in (["host"], ["dos"]):
-                case.fail(number, "only host or only dos")
+            if len(words) != 1 or words[0] not in PLATFORMS:
+                case.fail(number, "only " + " or only ".join(PLATFORMS))
             else:
                 case.only = words[0]
         elif keyword == "file":
             self.file(case, words)
-        elif keyword in ("program", "processor") or (keyword == "fcb-program" and self.extensions):
+        elif keyword in ("program", "fcb-program", "processor"):
             if len(words) != 2 or exit_code(words[1]) is None:
                 case.fail(number, f"{keyword} PATH CODE")
             else:
-                case.fixtures.append(Fixture(keyword, words[0], setting=words[1]))
+                case.fixtures.append(Fixture(keyword, words[0], code=exit_code(words[1])))
         elif keyword == "toucher":
             if len(words) != 2:
                 case.fail(number, "toucher PATH TARGET")
             else:
-                case.fixtures.append(Fixture("toucher", words[0], setting=words[1]))
+                case.fixtures.append(Fixture("toucher", words[0], target=words[1]))
         elif keyword in ("stdout", "stderr"):
             if words:
                 case.fail(number, f"{keyword} takes no words")
@@ -164,7 +184,7 @@ class Reader:
                 fixture.stamp = parse_stamp(words[i], words[i + 1])
                 i += 1
             else:
-                case.fail(number, "file PATH [YYYY-MM-DD hh:mm:ss with even seconds] [noeol] [crlf]")
+                case.fail(number, FILE_USAGE)
             i += 1
         if not words:
             case.fail(number, "file PATH")
@@ -174,14 +194,19 @@ class Reader:
         case.fixtures.append(fixture)
 
 
-def read_cases(folder, extensions=False):
-    """Every case of the *.case files of folder, in file name order."""
-    cases = []
-    for path in sorted(pathlib.Path(folder).glob("*.case")):
-        reader = Reader(path, extensions)
-        while reader.at < len(reader.lines):
-            if reader.starts_case(reader.at):
-                cases.append(reader.read_case())
-            else:
-                reader.at += 1
+def read_cases(folder):
+    """Every case of the *.case files of folder, in file name order. A name taken twice is an
+    error of the later case, which is renamed NAME_again so that both can be reported."""
+    paths = sorted(pathlib.Path(folder).glob("*.case"))
+    if not paths:
+        return [Case(suite="table", name="no_case_files", source=str(folder),
+                     error=f"no *.case file in {folder}")]
+    cases, names = [], set()
+    for path in paths:
+        for case in Reader(path).cases():
+            if case.name in names:
+                case.error = case.error or f"{case.source}: the name {case.name} is taken"
+                case.name += "_again"
+            names.add(case.name)
+            cases.append(case)
     return cases

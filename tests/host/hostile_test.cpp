@@ -11,23 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "case_file.h"
 #include "platform_limits.h"
 #include "sandbox.h"
-#include "transcript.h"
 #include "vexil_run.h"
 
 namespace {
 
-const time_t older = default_stamp();
-const time_t newer = default_stamp() + 3600;
+const time_t older = 946684800;  // 2000-01-01 00:00:00 UTC
+const time_t newer = older + 3600;
 
-std::string banner_line() { return vexil_banner() + "\r\n"; }
+std::string banner_line() { return VEXIL_BANNER "\r\n"; }
 
 void expect_outcome(const RunOutcome& run, const std::string& out, const std::string& err, int code) {
     ASSERT_TRUE(run.problem.empty()) << run.problem;
-    EXPECT_TRUE(same_bytes("standard output", out, run.out));
-    EXPECT_TRUE(same_bytes("standard error", err, run.err));
+    EXPECT_EQ(run.out, out) << "standard output";
+    EXPECT_EQ(run.err, err) << "standard error";
     EXPECT_EQ(run.exit_code, code);
 }
 

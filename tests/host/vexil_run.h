@@ -17,7 +17,3 @@ struct RunOutcome {
 // A run that has not ended after a safety limit of 20 seconds is killed with every program
 // it started, and reported as a problem.
 RunOutcome run_vexil(const std::vector<std::string>& args, const std::vector<std::string>& env, const Sandbox& box);
-
-// The banner, the first line VEXIL prints, without its line end; learned once per test run
-// from the output of an invalid option.
-const std::string& vexil_banner();

@@ -87,12 +87,3 @@ RunOutcome run_vexil(const std::vector<std::string>& args, const std::vector<std
     }
     return outcome;
 }
-
-const std::string& vexil_banner() {
-    static const std::string banner = [] {
-        Sandbox empty;
-        std::string out = run_vexil({"-x"}, {}, empty).out;
-        return out.substr(0, out.find("\r\n"));
-    }();
-    return banner;
-}
