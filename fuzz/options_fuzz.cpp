@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const fake::Halted& halted) {
         check_halt(halted);
     }
-    if (fake::out.compare(0, 33, "VEXIL Make Utility  Version 1.0\r\n") != 0) std::abort();
+    if (fake::out.compare(0, sizeof VEXIL_BANNER + 1, VEXIL_BANNER "\r\n") != 0) std::abort();
     return 0;
 }
