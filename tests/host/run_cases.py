@@ -1,20 +1,18 @@
 #!/usr/bin/env python3
-"""Runs end-to-end cases against the Linux build of VEXIL: each case in a fresh temporary
-folder holding its fixtures, with exactly the case's arguments and environment, standard
-input from /dev/null, then the exact bytes of its output and its exit code compared.
+"""Runs the end-to-end tests of the Linux build of VEXIL: the cases of tests/cases, the
+generated ones and the hostile checks. Each runs in a fresh temporary folder holding its
+fixtures, with exactly its arguments and environment and standard input from /dev/null;
+a case's exact output bytes and exit code are then judged against the case.
 
---list prints the name (suite.case) of every case; given names, only those cases run.
-Exit code 0 when every case run passed, 1 when any failed, 77 when every named case is one
-that only another platform can show."""
+--list prints the name (SUITE.NAME) of every test; given names, only those run. Exit code
+0 when every test run passed, 1 when any failed, 77 when every one named was skipped (a
+case only another platform can show, or a check this host cannot make)."""
 
 import argparse
 import os
 import pathlib
 import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -22,11 +20,11 @@ sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))
 from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
 from generated import host_cases  # noqa: E402
+from hostile import CHECKS, SUITE as HOSTILE, Check, Skipped, hostile_cases  # noqa: E402
+from sandbox import ENCODING, Sandbox  # noqa: E402
 
 PLATFORM = "host"
 SKIP = 77
-SAFETY_LIMIT_SECONDS = 20
-ENCODING = "latin-1"  # case texts are bytes; this keeps each byte as it stands
 
 
 def local_time_is_utc():
@@ -76,59 +74,30 @@ def script(fixture, touch):
     return ("#!/bin/sh\n" + body).encode(ENCODING)
 
 
-def install(case, folder, touch):
-    """Writes the fixtures; stamps are set on each file just written, never waited for."""
-    for fixture in case.fixtures:
-        path = folder / fixture.path
-        path.parent.mkdir(parents=True, exist_ok=True)
-        program = fixture.kind != "file"
-        path.write_bytes(script(fixture, touch) if program else fixture.content)
-        path.chmod(0o755 if program else 0o644)  # the umask may have taken bits away
-        os.utime(path, (fixture.stamp, fixture.stamp))
-
-
-def run_vexil(vexil, args, env, folder, out, err):
-    """The exit code of VEXIL run in folder, its output caught in the files out and err, or a
-    problem text. VEXIL runs in a process group of its own, so that a run past the safety
-    limit is ended together with the programs it started, and nothing else."""
-    with open(out, "wb") as out_file, open(err, "wb") as err_file:
-        child = subprocess.Popen([vexil] + args, cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                                 stdout=out_file, stderr=err_file, start_new_session=True)
-        try:
-            status = child.wait(SAFETY_LIMIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            os.killpg(child.pid, signal.SIGKILL)
-            child.wait()
-            return f"still running after {SAFETY_LIMIT_SECONDS} s; killed"
-    return f"ended by signal {signal.Signals(-status).name}" if status < 0 else status
-
-
 def run_case(case, vexil, banner, utc, touch):
     """The failure report of one case, "" when it passed."""
-    root = pathlib.Path(tempfile.mkdtemp(prefix="vexil-e2e-"))
-    try:
-        # The files that catch the output lie beside the case's folder, where no directory
-        # search of the run can see them.
-        folder = root / "case"
-        folder.mkdir()
+    with Sandbox(vexil) as box:
         try:
-            install(case, folder, touch)
+            for fixture in case.fixtures:
+                if fixture.kind == "file":
+                    box.write(fixture.path, fixture.content, fixture.stamp)
+                else:
+                    box.write(fixture.path, script(fixture, touch), fixture.stamp, mode=0o755)
             env = child_environment(case, utc)
         except RuntimeError as problem:
             return f"  {problem}\n"
-        args = [arg.encode(ENCODING) for arg in case.args]
-        status = run_vexil(vexil, args, env, folder, root / "out", root / "err")
+        out, err, status = box.run(case.args, env)
         if isinstance(status, str):
             return f"  {status}\n"
+        return judge(case, out, err, status, box.read, banner)
 
-        def read_file(path):
-            place = folder / path
-            return place.read_bytes() if place.is_file() else None
 
-        out, err = (root / "out").read_bytes(), (root / "err").read_bytes()
-        return judge(case, out, err, status, read_file, banner.encode(ENCODING))
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
+def run_check(check, vexil, banner):
+    """The failure report of one hostile check, "" when it passed; raises Skipped."""
+    with Sandbox(vexil) as box:
+        found = Check(box, banner)
+        check(found)
+        return found.report
 
 
 def main():
@@ -136,16 +105,22 @@ def main():
     parser.add_argument("--vexil", required=True, help="the built vexil")
     parser.add_argument("--cases", required=True, help="the shared case folder")
     parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
+    parser.add_argument("--depth", required=True, type=int, help="the deepest nesting vexil takes")
     parser.add_argument("--list", action="store_true", help="print every case's name and stop")
     parser.add_argument("names", nargs="*", help="the cases to run (suite.case); all by default")
     args = parser.parse_args()
 
-    cases = read_cases(args.cases) + host_cases()
+    cases, checks = {}, {f"{HOSTILE}.{name}": check for name, check in CHECKS.items()}
+    for case in read_cases(args.cases) + host_cases() + hostile_cases(args.depth):
+        if case.full_name in cases or case.full_name in checks:
+            case.error = case.error or f"{case.source}: the name {case.full_name} is taken"
+            case.name += "_again"
+        cases[case.full_name] = case
     if args.list:
-        print("\n".join(case.full_name for case in cases))
+        print("\n".join(list(cases) + list(checks)))
         return 0
-    chosen = [case for case in cases if not args.names or case.full_name in args.names]
-    unknown = set(args.names) - {case.full_name for case in chosen}
+    chosen = [name for name in list(cases) + list(checks) if not args.names or name in args.names]
+    unknown = set(args.names) - set(chosen)
     for name in sorted(unknown):
         print(f"FAIL {name}\n  no such case")
     vexil = os.path.abspath(args.vexil)
@@ -154,18 +129,25 @@ def main():
         return 1
     touch = shutil.which("touch")
     utc = local_time_is_utc()
+    banner = args.banner.encode(ENCODING)
     passed = failed = skipped = 0
-    for case in chosen:
-        if case.error:
-            report = f"  {case.error}\n"
-        elif not case.runs_on(PLATFORM):
-            print(f"SKIP {case.full_name}: runs on {case.only} only")
+    for name in chosen:
+        case = cases.get(name)
+        try:
+            if case is None:
+                report = run_check(checks[name], vexil, banner)
+            elif case.error:
+                report = f"  {case.error}\n"
+            elif not case.runs_on(PLATFORM):
+                raise Skipped(f"runs on {case.only} only")
+            else:
+                report = run_case(case, vexil, banner, utc, touch)
+        except Skipped as why:
+            print(f"SKIP {name}: {why}")
             skipped += 1
             continue
-        else:
-            report = run_case(case, vexil, args.banner, utc, touch)
         if report:
-            print(f"FAIL {case.full_name} ({case.source})\n{report}")
+            print(f"FAIL {name} ({case.source if case else 'hostile.py'})\n{report}")
             failed += 1
         else:
             passed += 1

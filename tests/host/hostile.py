@@ -1,0 +1,188 @@
+"""Hostile input on the host: oversize tokens and rule lines, odd bytes, makefiles that are no
+ordinary file, pipes, a chain as deep as a makefile can hold, a long PATH, broken command
+processors, and closed or broken output. Each run must end with a clear halt or a correct
+result, never a crash or a hang, and must leave the user's files as they were. Runs a case
+can state are cases; the others, whose plumbing no case file can state, are checks."""
+
+import os
+
+from case_reader import DEFAULT_STAMP, Case, Fixture
+from compare import BANNER_LINE, difference
+
+SUITE = "hostile"
+OLDER = DEFAULT_STAMP
+NEWER = DEFAULT_STAMP + 3600
+
+
+def case(name, fixtures, stderr, exit_code):
+    made = Case(suite=SUITE, name=name, source=f"generated: {name}", stdout=[BANNER_LINE],
+                stderr=stderr, exit=exit_code)
+    made.fixtures = fixtures
+    return made
+
+
+def chain(length):
+    """A makefile of targets t0, t1, ... each depending on the next, length rule lines."""
+    return b"".join(b"t%d : t%d\n" % (i, i + 1) for i in range(length))
+
+
+def deepest_chain():
+    """The chain of as many rule lines as a makefile holds, and its length."""
+    lines, size = [], 0
+    while size < 65000:
+        lines.append(b"t%d : t%d\n" % (len(lines), len(lines) + 1))
+        size += len(lines[-1])
+    return b"".join(lines), len(lines)
+
+
+def hostile_cases(depth):
+    """The cases of oversize lines, and those at the host's nesting limit depth."""
+    dependents = [f"d{i}" for i in range(10000)]
+    deepest, length = deepest_chain()
+    too_deep = case("chain_as_deep_as_a_makefile_holds_halts_cleanly", [Fixture("file", "makefile", deepest)],
+                    [b"Halting - The dependencies of t%d are nested too deeply" % depth], 255)
+    if length <= depth:
+        too_deep.error = f"a makefile holds a chain of {length} targets, not deeper than the limit {depth}"
+    return [
+        case("token_of_10000_characters_halts_naming_its_line",
+             [Fixture("file", "makefile", b"all : a\n" + b"x" * 10000 + b" : b\n")],
+             [b"Halting - A name longer than 79 characters stands on line 2"], 255),
+        case("rule_line_of_10000_dependents_is_made",
+             [Fixture("file", name) for name in dependents]
+             + [Fixture("file", "makefile", ("all : " + " ".join(dependents) + "\n").encode()),
+                Fixture("file", "all", stamp=NEWER)],
+             [b"ALL  Already up to date"], 0),
+        too_deep,
+        # Every target of the chain is missing, so each is out of date, and none has commands.
+        case("chain_within_the_limit_is_made",
+             [Fixture("file", "makefile", chain(depth - 1)), Fixture("file", f"t{depth - 1}")], [], 0),
+    ]
+
+
+class Skipped(Exception):
+    """The check cannot show anything on this host."""
+
+
+class Check:
+    """The sandbox of one check and the failures it found."""
+
+    def __init__(self, box, banner):
+        self.box = box
+        self.banner_line = banner + b"\r\n"
+        self.report = ""
+
+    def same(self, what, expected, actual):
+        if expected != actual:
+            self.report += difference(what, expected, actual) if isinstance(actual, bytes) else (
+                f"  {what}: {actual!r}, expected {expected!r}\n")
+
+    def holds(self, what, truth):
+        if not truth:
+            self.report += f"  {what} does not hold\n"
+
+    def outcome(self, run, out, err, code):
+        self.same("standard output", out, run[0])
+        self.same("standard error", err, run[1])
+        self.same("exit code", code, run[2])
+
+    def halt(self, run, err):
+        self.outcome(run, self.banner_line, err, 255)
+
+    def private(self, name):
+        return self.box.private(name).read_bytes()
+
+
+def name(data):
+    """A file name of raw bytes, as the host's file functions take it."""
+    return os.fsdecode(data)
+
+
+def bytes_above_127_pass_through_unchanged(check):
+    box = check.box
+    box.write("makefile", b"all\xe9 : a\xff\n", OLDER)
+    box.write(name(b"all\xe9"), b"", NEWER)
+    box.write(name(b"a\xff"), b"", OLDER)
+    out, err, code = box.run(["-d"], {})
+    check.holds("the dump lists the names as written", b"TARGET:\tALL\xe9\r\nDEPNT:\ta\xff\r\n" in out)
+    check.same("standard error", b"ALL\xe9  Already up to date\r\n", err)
+    check.same("exit code", 0, code)
+
+
+def makefiles_that_are_no_ordinary_file(check):
+    box = check.box
+    (box.folder / "sub").mkdir()
+    os.symlink("loop2", box.folder / "loop1")
+    os.symlink("loop1", box.folder / "loop2")
+    check.halt(box.run(["-f", "sub"], {}), b"Halting - Cannot open the makefile: sub\r\n")
+    check.halt(box.run(["-f", "loop1"], {}), b"Halting - Cannot open the makefile: loop1\r\n")
+    check.halt(box.run(["-f", "/dev/null"], {}), b"Halting - The user did not specify a target and the\r\n"
+               b"    makefile did not contain a target\r\n")
+
+
+def unreadable_makefile(check):
+    if os.geteuid() == 0:
+        raise Skipped("root reads every file")
+    check.box.write("makefile", b"all :\n", OLDER, mode=0)
+    check.halt(check.box.run([], {}), b"Halting - Cannot open the makefile: makefile\r\n")
+
+
+def makefile_from_a_pipe_is_read_to_its_end_within_the_limit(check):
+    box = check.box
+    box.write("all", b"", NEWER)
+    check.same("exit code", 0, box.shell("printf 'all :\\n' | \"$V\" -f /dev/stdin >../out 2>../err"))
+    check.same("standard error", b"ALL  Already up to date\r\n", check.private("err"))
+    # A pipe has no size to check beforehand: more than 65,535 bytes are refused as read.
+    check.same("exit code", 255,
+               box.shell("head -c 70000 /dev/zero | tr '\\0' '#' | \"$V\" -f /dev/stdin >../out 2>../err"))
+    check.same("standard error", b"Halting - Out of memory,  makefile too large\r\n", check.private("err"))
+
+
+def path_of_50_parts_keeps_every_part(check):
+    box = check.box
+    path = ";".join(("makefile" if i == 7 else "D") + str(i) for i in range(50))
+    box.write("D49/CC.EXE", b"#!/bin/sh\nprintf 'ran\\r\\n'\n", OLDER, mode=0o755)
+    box.write("makefile", b"all :\n\tcc\n", OLDER)
+    out, _, code = box.run(["-d"], {b"PATH": path.encode()})
+    check.holds("the dump shows part 50 and the program found there",
+                b"PATH part 50 = D49\r\n\r\nD49\\CC.EXE \r\nran\r\n" in out)
+    check.same("exit code", 0, code)
+
+
+def command_processors_that_cannot_run(check):
+    box = check.box
+    box.write("makefile", b"all :\n\techo hi\n", OLDER)
+    box.write("notexec", b"#!/bin/sh\n", OLDER)
+    (box.folder / "dir").mkdir()
+    for comspec in (b"missing", b"dir", b"notexec"):
+        check.outcome(box.run([], {b"COMSPEC": comspec}), check.banner_line + b"\r\necho hi\r\n",
+                      b"Halting - System command processor not found\r\n", 255)
+
+
+def closed_or_broken_output_does_not_stop_the_run(check):
+    box = check.box
+    box.write("makefile", b"all :\n\techo hi >made\n", OLDER)
+    check.same("exit code", 0, box.shell("COMSPEC=/bin/sh \"$V\" >&- 2>../err"))
+    check.same("file made", b"hi\n", box.read("made"))
+    check.same("exit code", 0,
+               box.shell("rm made; (COMSPEC=/bin/sh \"$V\" -d 2>../err; echo $? >../code) | head -c 1 >/dev/null"))
+    check.same("VEXIL's exit code", b"0\n", check.private("code"))
+    check.same("file made", b"hi\n", box.read("made"))
+
+
+def a_halt_leaves_the_users_files_as_they_were(check):
+    box = check.box
+    files = {"makefile": (b"all : a\n\tcc\nbroken: line\n", OLDER), "a": (b"source", NEWER),
+             "all": (b"old output", OLDER)}
+    for path, (content, stamp) in files.items():
+        box.write(path, content, stamp)
+    check.halt(box.run([], {}), b"Syntax error - target terminator (:) not second symbol on line 3\r\n"
+               b"Halting - Makefile contains syntax errors\r\n")
+    for path, (content, _) in files.items():
+        check.same(f"file {path}", content, box.read(path))
+
+
+CHECKS = {check.__name__: check for check in (
+    bytes_above_127_pass_through_unchanged, makefiles_that_are_no_ordinary_file, unreadable_makefile,
+    makefile_from_a_pipe_is_read_to_its_end_within_the_limit, path_of_50_parts_keeps_every_part,
+    command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
+    a_halt_leaves_the_users_files_as_they_were)}
