@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""The case reader on small case files: what a well-formed case yields, and the error each
+break of the format gives, since a break that slipped through would test nothing."""
+
+import pathlib
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+from case_reader import FILE_USAGE, read_cases  # noqa: E402
+
+EXPECTATIONS = "stdout\nend\nstderr\nend\nexit 0\n"
+
+
+def read(files):
+    """The cases of a folder holding files {name: text}."""
+    with tempfile.TemporaryDirectory() as folder:
+        for name, text in files.items():
+            (pathlib.Path(folder) / name).write_bytes(text.encode("latin-1"))
+        return read_cases(folder)
+
+
+class CaseReaderTest(unittest.TestCase):
+    def test_a_well_formed_case(self):
+        [case] = read({"one.case": "// a comment before the case\n### first\n// why\nargs  -n   all\n"
+                                   "env PATH=A;B\nenv E=\nfile src/a.c 1999-12-31 23:59:58 crlf noeol\n"
+                                   "x \\\ty\nend\nprogram bin/cc.com 3\ntoucher t.com out.txt\n"
+                                   "stdout\n@banner\n\nend\nstderr\nend\nexit 255\n"
+                                   "expect-file out.txt\nmade\nend\n"})
+        self.assertEqual(case.error, "")
+        self.assertEqual((case.full_name, case.only), ("one.first", ""))
+        self.assertEqual((case.args, case.env), (["-n", "all"], ["PATH=A;B", "E="]))
+        file, program, toucher = case.fixtures
+        self.assertEqual((file.kind, file.path, file.content, file.stamp), ("file", "src/a.c", b"x \\\ty", 946684798))
+        self.assertEqual((program.kind, program.path, program.code), ("program", "bin/cc.com", 3))
+        self.assertEqual((toucher.kind, toucher.path, toucher.target), ("toucher", "t.com", "out.txt"))
+        self.assertEqual((case.stdout, case.stderr, case.exit), ([b"@banner", b""], [], 255))
+        self.assertEqual(case.expect_files, [("out.txt", [b"made"])])
+
+    def test_line_ends_of_a_file_fixture(self):
+        table = [("", b"a\nb\n"), (" crlf", b"a\r\nb\r\n"), (" noeol", b"a\nb"), (" crlf noeol", b"a\r\nb")]
+        for words, content in table:
+            [case] = read({"one.case": f"### c\nfile f{words}\na\nb\nend\n" + EXPECTATIONS})
+            self.assertEqual(case.fixtures[0].content, content, words)
+
+    def test_each_break_of_the_format_is_an_error_of_its_line(self):
+        table = [
+            ("### c\nbogus x\n" + EXPECTATIONS, ':2: unknown directive "bogus"'),
+            ("### c\n" + EXPECTATIONS + "stdout\nend\n", ":7: a second stdout"),
+            ("### c\nargs a\nargs b\n" + EXPECTATIONS, ":3: a second args"),
+            ("### c\nstdout\nend\nstderr\nend\n", ":5: the case gives no exit"),
+            ("### c\nfile f\nno end\n### d\n" + EXPECTATIONS, ':2: the block has no line "end"'),
+            ("### c\nfile f 2000-01-01 00:00:01\nend\n" + EXPECTATIONS, ":2: " + FILE_USAGE),
+            ("### c\nexit 256\nstdout\nend\nstderr\nend\n", ":2: exit CODE"),
+            ("### c\nenv PATH\n" + EXPECTATIONS, ":2: an env string holds NAME=value"),
+            ("### c\nonly windows\n" + EXPECTATIONS, ":2: only host or only dos"),
+            ("### c\nfcb-program cc.com 0\n" + EXPECTATIONS, ":7: a case with an fcb-program is marked only dos"),
+            ("### a b\n" + EXPECTATIONS, ":1: a case name holds letters, digits, '_' and '-' only"),
+        ]
+        for text, error in table:
+            case = read({"one.case": text})[0]
+            self.assertTrue(case.error.endswith("one.case" + error), f"{case.error!r} for {text!r}")
+
+    def test_a_name_is_unique_across_files(self):
+        first, second = read({"a.case": "### same\n" + EXPECTATIONS, "b.case": "### same\n" + EXPECTATIONS})
+        self.assertEqual(first.error, "")
+        self.assertEqual(second.full_name, "b.same_again")
+        self.assertTrue(second.error.endswith("b.case:1: the name same is taken"), second.error)
+
+    def test_a_folder_without_case_files_fails(self):
+        [case] = read({})
+        self.assertEqual(case.full_name, "table.no_case_files")
+        self.assertTrue(case.error.startswith("no *.case file in "), case.error)
+
+
+if __name__ == "__main__":
+    unittest.main()
