@@ -15,6 +15,7 @@ NEWER = DEFAULT_STAMP + 3600
 
 
 def case(name, fixtures, stderr, exit_code):
+    """A case run without arguments that prints only the banner on standard output."""
     made = Case(suite=SUITE, name=name, source=f"generated: {name}", stdout=[BANNER_LINE],
                 stderr=stderr, exit=exit_code)
     made.fixtures = fixtures
@@ -127,14 +128,13 @@ def unreadable_makefile(check):
 
 
 def makefile_from_a_pipe_is_read_to_its_end_within_the_limit(check):
-    box = check.box
-    box.write("all", b"", NEWER)
-    check.same("exit code", 0, box.shell("printf 'all :\\n' | \"$V\" -f /dev/stdin >../out 2>../err"))
-    check.same("standard error", b"ALL  Already up to date\r\n", check.private("err"))
+    check.box.write("all", b"", NEWER)
     # A pipe has no size to check beforehand: more than 65,535 bytes are refused as read.
-    check.same("exit code", 255,
-               box.shell("head -c 70000 /dev/zero | tr '\\0' '#' | \"$V\" -f /dev/stdin >../out 2>../err"))
-    check.same("standard error", b"Halting - Out of memory,  makefile too large\r\n", check.private("err"))
+    for feed, code, err in (("printf 'all :\\n'", 0, b"ALL  Already up to date\r\n"),
+                            ("head -c 70000 /dev/zero | tr '\\0' '#'", 255,
+                             b"Halting - Out of memory,  makefile too large\r\n")):
+        check.same("exit code", code, check.box.shell(feed + ' | "$V" -f /dev/stdin >../out 2>../err'))
+        check.same("standard error", err, check.private("err"))
 
 
 def path_of_50_parts_keeps_every_part(check):
