@@ -5,3 +5,6 @@ extern unsigned short flag_d;
 extern unsigned short flag_i;
 extern unsigned short flag_n;
 extern unsigned short flag_s;
+
+// Lowers every flag, as at program start.
+void reset_flags();

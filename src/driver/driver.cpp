@@ -22,6 +22,18 @@ bool is_f_option(const char* arg) {
     return arg[0] == '-' && (arg[1] == 'f' || arg[1] == 'F') && arg[2] == '\0';
 }
 
+// Raises the flag of one option letter (or counts a pending -f); false for no option.
+bool take_option(char letter, int& pending_f) {
+    switch (letter) {
+        case 'n': case 'N': ++flag_n; return true;
+        case 's': case 'S': ++flag_s; return true;
+        case 'i': case 'I': ++flag_i; return true;
+        case 'd': case 'D': ++flag_d; return true;
+        case 'f': case 'F': ++pending_f; return true;
+        default: return false;
+    }
+}
+
 // First pass: validates every option, raises the flags and returns the makefile name.
 const char* read_options(int argc, char** argv) {
     const char* makefile = "makefile";
@@ -35,15 +47,7 @@ const char* read_options(int argc, char** argv) {
             }
             continue;
         }
-        if (text_length(arg) != 2) halt("Halting - invalid option: %s\n", arg);
-        switch (arg[1]) {
-            case 'n': case 'N': ++flag_n; break;
-            case 's': case 'S': ++flag_s; break;
-            case 'i': case 'I': ++flag_i; break;
-            case 'd': case 'D': ++flag_d; break;
-            case 'f': case 'F': ++pending_f; break;
-            default: halt("Halting - invalid option: %s\n", arg);
-        }
+        if (text_length(arg) != 2 || !take_option(arg[1], pending_f)) halt("Halting - invalid option: %s\n", arg);
     }
     if (pending_f) halt("Halting - filename for -f option missing\n");
     return makefile;

@@ -9,3 +9,6 @@ int make_target(const char* name);
 
 // Evaluates one entry under the given name; 1 when it was out of date.
 int evaluate_entry(const char* name, TargetEntry* entry);
+
+// Forgets the nesting of an evaluation that a halt cut short, as at program start.
+void reset_engine();

@@ -14,9 +14,19 @@ struct FindRecord {
     char name[FIND_NAME_SIZE];  // bare name and extension, upper case, NUL-terminated
 } __attribute__((packed));
 
-// Searches for pattern (a drive, a directory path, '*' and '?' in its last component).
-// Returns 1 and fills the record when an ordinary file matched, 0 otherwise.
-int find_first_entry(FindRecord* record, const char* pattern);
+enum FindResult {
+    FIND_NONE = 0,           // no (further) ordinary file matched
+    FIND_MATCH = 1,          // the record holds the next match
+    FIND_NAME_TOO_LONG = 2,  // a match's name does not fit the record: see find_refused_name
+};
 
-// Continues the search of a record filled by find_first_entry; 1 for a further match.
-int find_next_entry(FindRecord* record);
+// Searches for pattern (a drive, a directory path, '*' and '?' in its last component).
+// Fills the record when an ordinary file matched.
+FindResult find_first_entry(FindRecord* record, const char* pattern);
+
+// Continues the search of a record filled by find_first_entry.
+FindResult find_next_entry(FindRecord* record);
+
+// The name of the file a search answered FIND_NAME_TOO_LONG for, until the next search. A
+// platform whose names always fit the record never gives that answer.
+const char* find_refused_name();

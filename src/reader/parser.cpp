@@ -16,27 +16,29 @@ const char* const state_names[] = {"S_TARGET",   "RECOVER1",  "RECOVER2", "T_TER
                                    "DEPENDENTS", "IN_DOUBT2", "ACTION1",  "ACTION2"};
 
 struct Parser {
+    Scanner scan;
     State state;
     char* pending_name;
     TargetEntry* rule;
     char* command_start;
     int errors;
 
-    void report(const char* message, int line) {
-        say(HANDLE_ERR, message, line);
+    // Counts a syntax error, named with the line its event stood on, and skips to a new line.
+    void report(const char* message) {
+        say(HANDLE_ERR, message, scan.event_line);
         ++errors;
         state = RECOVER1;
     }
 
     void take_name() {
-        pending_name = save_string(token);
+        pending_name = save_string(scan.token);
         state = T_TERM;
     }
 
-    void start_command() { command_start = input_stack->cursor; }
+    void start_command() { command_start = scan.input_stack->cursor; }
 
     void end_command(int event) {
-        if (event == EV_EOL) input_stack->cursor[-1] = '\0';
+        if (event == EV_EOL) scan.input_stack->cursor[-1] = '\0';
         add_command(rule, command_start);
         state = IN_DOUBT2;
     }
@@ -50,7 +52,7 @@ void Parser::apply(int event) {
             if (event == EV_TEXT)
                 take_name();
             else if (event != EV_EOF && event != EV_EOL && event != EV_WHITE)
-                report("Syntax error - expecting target on line %d\n", line_number);
+                report("Syntax error - expecting target on line %d\n");
             break;
         case RECOVER1:
             if (event == EV_EOL) state = RECOVER2;
@@ -66,8 +68,7 @@ void Parser::apply(int event) {
                 rule = add_target(pending_name);
                 state = DEPENDENTS;
             } else if (event != EV_WHITE && event != EV_TAB) {
-                report("Syntax error - target terminator (:) not second symbol on line %d\n",
-                       event == EV_EOL ? line_number - 1 : line_number);
+                report("Syntax error - target terminator (:) not second symbol on line %d\n");
             }
             break;
         case DEPENDENTS:
@@ -77,10 +78,10 @@ void Parser::apply(int event) {
                 start_command();
                 state = ACTION1;
             } else if (event == EV_TEXT) {
-                if (!add_dependent(rule, save_string(token)))
-                    report("Syntax error - duplicate dependent on line %d\n", line_number);
+                if (!add_dependent(rule, save_string(scan.token)))
+                    report("Syntax error - duplicate dependent on line %d\n");
             } else if (event != EV_WHITE && event != EV_TAB) {
-                report("Syntax error - on line %d\n", line_number);
+                report("Syntax error - on line %d\n");
             }
             break;
         case IN_DOUBT2:
@@ -92,7 +93,7 @@ void Parser::apply(int event) {
             } else if (event == EV_TEXT)
                 take_name();
             else if (event != EV_EOF && event != EV_EOL)
-                report("Syntax error - on line %d\n", line_number);
+                report("Syntax error - on line %d\n");
             break;
         case ACTION1:
             if (event == EV_EOF || event == EV_EOL)
@@ -121,15 +122,19 @@ void dump_database() {
 }  // namespace
 
 int parse_makefile(const char* name) {
-    Parser parser{S_TARGET, nullptr, nullptr, nullptr, 0};
-    input_stack = load_makefile(name);
+    Parser parser;
+    parser.state = S_TARGET;
+    parser.pending_name = parser.command_start = nullptr;
+    parser.rule = nullptr;
+    parser.errors = 0;
+    start_scan(parser.scan, load_makefile(name));
     int event;
     do {
-        event = next_token();
-        if (event == EV_EOL) ++line_number;
+        event = next_token(parser.scan);
+        // The trace names the line the scan has reached, after an EOL the next one.
         if (flag_d)
             say(HANDLE_OUT, "state = %s  event = %s  on line %d\n", state_names[parser.state],
-                event_name(event), line_number);
+                event_name(event), parser.scan.line_number);
         parser.apply(event);
     } while (event != EV_EOF);
     if (flag_d) dump_database();

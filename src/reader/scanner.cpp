@@ -1,14 +1,11 @@
 // A token is a maximal run of text bytes; the delimiter that ends a run is handed back by
 // stepping the cursor back, so it comes as an event of its own on the next call. A
 // continuation mark is counted the first time it is passed and then overwritten with the
-// counted mark, so a text scanned again never moves the line number.
+// counted mark, so the command texts cut out of the makefile, scanned again by the runner,
+// hold no mark that a later scan would count.
 #include "reader/scanner.h"
 
 #include "base/output.h"
-
-InputSource* input_stack;
-char token[TOKEN_SIZE];
-int line_number = 1;
 
 namespace {
 
@@ -25,9 +22,20 @@ int delimiter_event(unsigned char c) {
 
 }  // namespace
 
-int next_token() {
+void start_scan(Scanner& scanner, InputSource* source) {
+    scanner.input_stack = source;
+    scanner.token[0] = '\0';
+    scanner.line_number = scanner.event_line = 1;
+}
+
+int next_token(Scanner& scanner) {
+    char* token = scanner.token;
+    InputSource*& input_stack = scanner.input_stack;
     token[0] = '\0';
-    if (!input_stack) return EV_EOF;
+    if (!input_stack) {
+        scanner.event_line = scanner.line_number;
+        return EV_EOF;
+    }
     unsigned length = 0;
     bool text_seen = false;
     int event = EV_NADA;
@@ -40,7 +48,7 @@ int next_token() {
             // already counted: contributes nothing
         } else if (c == CONTINUATION_MARK) {
             input_stack->cursor[-1] = static_cast<char>(COUNTED_MARK);
-            ++line_number;
+            ++scanner.line_number;
         } else if ((event = delimiter_event(c)) != EV_NADA) {
             if (text_seen)
                 --input_stack->cursor;
@@ -48,12 +56,15 @@ int next_token() {
                 token[length++] = static_cast<char>(c);
         } else {
             if (length == TOKEN_SIZE - 1)
-                halt("Halting - A name longer than 79 characters stands on line %d\n", line_number);
+                halt("Halting - A name longer than 79 characters stands on line %d\n", scanner.line_number);
             token[length++] = static_cast<char>(c);
             text_seen = true;
         }
     }
     token[length] = '\0';
+    // A line feed delivered ends its line: the next event stands on the line after it.
+    scanner.event_line = scanner.line_number;
+    if (event == EV_EOL && !text_seen) ++scanner.line_number;
     if (!text_seen) return event;
     if (length == 1 && token[0] == ':') return EV_COLON;
     if (length == 1 && token[0] == '=') return EV_EQUALS;

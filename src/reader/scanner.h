@@ -1,6 +1,6 @@
 // The token scanner: cuts a writable NUL-terminated text into events over a stack of input
 // sources, keeping the current token in one 80-byte buffer and counting the physical lines
-// that continuations join.
+// of the text, those that continuations join included.
 #pragma once
 
 struct InputSource {
@@ -23,17 +23,25 @@ enum Event {
 
 enum : unsigned char {
     CONTINUATION_MARK = 13,  // left by the loader where a line was continued
-    COUNTED_MARK = 0x81,     // a continuation mark the scanner has counted
+    COUNTED_MARK = 0x81,     // a continuation mark a scan has counted
 };
 
 enum { TOKEN_SIZE = 80 };
 
-extern InputSource* input_stack;
-extern char token[TOKEN_SIZE];
-extern int line_number;
+// One scan's whole state, owned by whoever scans: the makefile's parse and each command
+// line's split have their own, so no scan disturbs another's tokens or line count.
+struct Scanner {
+    InputSource* input_stack;  // the top source; nullptr once every source is read
+    char token[TOKEN_SIZE];    // the last event's characters, valid until the next call
+    int line_number;           // the physical line the cursor stands on, from 1
+    int event_line;            // the line the last event stood on: an EOL's own line
+};
 
-// Delivers the next event; the token buffer holds its characters until the next call.
-int next_token();
+// Makes source the only level of a fresh scan that starts on line 1.
+void start_scan(Scanner& scanner, InputSource* source);
+
+// Delivers the next event; the scanner's token holds its characters until the next call.
+int next_token(Scanner& scanner);
 
 // The event's name as the parser's trace prints it ("" for EOF).
 const char* event_name(int event);

@@ -5,12 +5,10 @@
 #include "rules/records.h"
 
 #include "base/memory.h"
-#include "base/output.h"
 #include "base/text.h"
 #include "platform/limits.h"
 
 TargetEntry* target_list;
-TargetEntry* target_tail;
 MacroEntry* macro_list;
 
 namespace {
@@ -18,6 +16,8 @@ namespace {
 const char empty_body[] = "";
 
 enum { BUCKETS = NAME_INDEX_BUCKETS };
+
+TargetEntry* target_tail;  // the last entry, so appends need no walk
 
 // Targets by name: each bucket chains its entries in creation order.
 TargetEntry* target_first[BUCKETS];
@@ -27,7 +27,7 @@ TargetEntry* target_last[BUCKETS];
 // them) by name: a bucket counts only while its owner is that entry.
 DependentNode* dependent_newest[BUCKETS];
 const TargetEntry* dependent_owner[BUCKETS];
-DependentNode* indexed_tail;  // the newest entry's last dependent
+DependentNode* dependent_tail;  // the newest entry's last dependent
 
 unsigned bucket_of(const char* name) {
     unsigned hash = 0;
@@ -37,13 +37,15 @@ unsigned bucket_of(const char* name) {
 
 }  // namespace
 
-void clear_name_indexes() {
+void reset_rules() {
+    target_list = target_tail = nullptr;
+    macro_list = nullptr;
     for (unsigned i = 0; i < BUCKETS; ++i) {
         target_first[i] = target_last[i] = nullptr;
         dependent_newest[i] = nullptr;
         dependent_owner[i] = nullptr;
     }
-    indexed_tail = nullptr;
+    dependent_tail = nullptr;
 }
 
 TargetEntry* first_target_named(const char* upper) {
@@ -94,7 +96,7 @@ TargetEntry* add_target(char* name) {
     else
         target_first[bucket] = entry;
     target_last[bucket] = entry;
-    indexed_tail = nullptr;
+    dependent_tail = nullptr;
     if (target_tail)
         target_tail->next = entry;
     else
@@ -104,42 +106,29 @@ TargetEntry* add_target(char* name) {
 }
 
 DependentNode* add_dependent(TargetEntry* entry, const char* name) {
-    // The index holds every dependent of the newest entry; any other entry is walked as a
-    // plain list.
-    bool indexed = entry == target_tail;
     unsigned bucket = bucket_of(name);
-    DependentNode* same = indexed && dependent_owner[bucket] == entry ? dependent_newest[bucket] : nullptr;
-    DependentNode** link = &entry->dependents;
-    if (indexed) {
-        for (DependentNode* d = same; d; d = d->same_hash)
-            if (text_equal(d->name, name)) return nullptr;
-        if (indexed_tail) link = &indexed_tail->next;
-    } else {
-        for (; *link; link = &(*link)->next)
-            if (text_equal((*link)->name, name)) return nullptr;
-    }
+    DependentNode* same = dependent_owner[bucket] == entry ? dependent_newest[bucket] : nullptr;
+    for (DependentNode* d = same; d; d = d->same_hash)
+        if (text_equal(d->name, name)) return nullptr;
     DependentNode* node = static_cast<DependentNode*>(checked_alloc(sizeof(DependentNode)));
     node->name = name;
     node->next = nullptr;
     node->same_hash = same;
-    *link = node;
-    if (indexed) {
-        indexed_tail = node;
-        dependent_newest[bucket] = node;
-        dependent_owner[bucket] = entry;
-    }
-    // Every target of one rule line shares the line's lists: the entries after this one
-    // are the other targets of the line.
-    for (TargetEntry* e = entry->next; e; e = e->next) e->dependents = entry->dependents;
+    if (dependent_tail)
+        dependent_tail->next = node;
+    else
+        entry->dependents = node;
+    dependent_tail = node;
+    dependent_newest[bucket] = node;
+    dependent_owner[bucket] = entry;
     return node;
 }
 
-void add_command(TargetEntry* entry, const char* text) {
+void add_command(TargetEntry* entry, char* text) {
     CommandNode** link = &entry->commands;
     while (*link) link = &(*link)->next;
     CommandNode* node = static_cast<CommandNode*>(checked_alloc(sizeof(CommandNode)));
     node->text = text;
     node->next = nullptr;
     *link = node;
-    for (TargetEntry* e = entry->next; e; e = e->next) e->commands = entry->commands;
 }

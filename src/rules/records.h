@@ -9,13 +9,17 @@ struct DependentNode {
 };
 
 struct CommandNode {
-    const char* text;  // points into the makefile's text block
+    char* text;  // points into the makefile's writable text block
     CommandNode* next;
 };
 
+// The date a target entry carries while its file does not exist: below every real stamp, so
+// a missing file counts as older than any file.
+enum : unsigned short { MISSING_FILE_DATE = 0 };
+
 struct TargetEntry {
     const char* name;  // upper case
-    unsigned short date;
+    unsigned short date;  // as the last evaluation found it
     unsigned short time;
     unsigned short active;  // evaluations of this entry now in progress
     DependentNode* dependents;
@@ -31,8 +35,10 @@ struct MacroEntry {
 };
 
 extern TargetEntry* target_list;
-extern TargetEntry* target_tail;  // the last entry, so appends need no walk
 extern MacroEntry* macro_list;
+
+// Empties the target list, the macro list and the name indexes, as at program start.
+void reset_rules();
 
 // A heap copy of text.
 char* save_string(const char* text);
@@ -50,10 +56,9 @@ TargetEntry* first_target_named(const char* upper);
 // The next entry after entry with the same name; nullptr when none.
 TargetEntry* next_target_named(const TargetEntry* entry);
 
-// Empties the name indexes (for a fresh rule database).
-void clear_name_indexes();
-
-// Appends name to the entry's dependents; nullptr when it is already listed (bytewise).
+// Appends name to the dependents of entry, the newest entry (a rule line names one target,
+// and its dependents follow at once); nullptr when it is already listed (bytewise).
 DependentNode* add_dependent(TargetEntry* entry, const char* name);
 
-void add_command(TargetEntry* entry, const char* text);
+// Appends a command text to the entry's command lines.
+void add_command(TargetEntry* entry, char* text);

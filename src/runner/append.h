@@ -4,7 +4,7 @@
 // Capacity of a command tail buffer: at most 126 characters, a count byte and a CR.
 enum { TAIL_SIZE = 128 };
 
-// Appends text when length(buffer) + length(text) + 2 <= capacity; returns 0 when it
-// appended, 1 when it did not (the buffer is then unchanged). A tail of capacity 128 so
-// never holds more than 126 characters, leaving room for a count byte and a CR.
-int checked_append(char* buffer, int capacity, const char* text);
+// Appends text when length(buffer) + length(text) + 2 <= capacity; true when it appended,
+// false when it did not (the buffer is then unchanged). A tail of capacity 128 so never
+// holds more than 126 characters, leaving room for a count byte and a CR.
+bool checked_append(char* buffer, int capacity, const char* text);

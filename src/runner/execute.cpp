@@ -9,6 +9,7 @@
 #include "platform/launch.h"
 #include "reader/scanner.h"
 #include "runner/append.h"
+#include "runner/failures.h"
 #include "runner/locate.h"
 
 namespace {
@@ -24,21 +25,22 @@ bool is_separator(int event) {
 }
 
 struct Splitter {
+    Scanner scan;
     SplitState state;
     char word[WORD_SIZE];
     char path[PATH_SIZE];
     char tail[TAIL_SIZE];
     bool too_long;
-    int located;
+    Located located;
 
-    void set_word() { text_copy_bounded(word, sizeof word, token); }
+    void set_word() { text_copy_bounded(word, sizeof word, scan.token); }
 
     void extend_word() {
-        if (!text_append_bounded(word, sizeof word, token)) halt("Halting - The command line is too long\n");
+        if (!text_append_bounded(word, sizeof word, scan.token)) command_line_too_long();
     }
 
     void append(const char* text) {
-        if (checked_append(tail, TAIL_SIZE, text)) too_long = true;
+        if (!checked_append(tail, TAIL_SIZE, text)) too_long = true;
     }
 
     void apply(int event) {
@@ -66,7 +68,7 @@ struct Splitter {
             case ARG:
                 if (event == EV_EOF || is_separator(event)) {
                     append(word);
-                    append(token);
+                    append(scan.token);
                     state = SEP;
                 } else {
                     extend_word();
@@ -74,7 +76,7 @@ struct Splitter {
                 break;
             case SEP:
                 if (is_separator(event)) {
-                    append(token);
+                    append(scan.token);
                 } else if (event != EV_EOF) {
                     set_word();
                     state = ARG;
@@ -90,30 +92,30 @@ bool has_redirection(const char* tail) {
 
 }  // namespace
 
-int run_command(const char* text) {
-    if (flag_s) return 2;
-    // The scanner reads a writable text, but marks in a command text were all counted while
-    // the makefile was parsed, so this scan changes nothing in it.
-    InputSource source{const_cast<char*>(text), nullptr};
-    input_stack = &source;
+CommandOutcome run_command(char* text) {
+    if (flag_s) return COMMAND_FOR_PROCESSOR;
+    // The parse of the makefile counted every continuation mark of a command text, so this
+    // scan finds only counted marks and writes nothing into the text.
+    InputSource source{text, nullptr};
     Splitter split;
+    start_scan(split.scan, &source);
     split.state = LEAD;
     split.word[0] = split.path[0] = split.tail[0] = '\0';
     split.too_long = false;
-    split.located = 0;
+    split.located = NOT_LOCATED;
     int event;
     do {
-        event = next_token();
+        event = next_token(split.scan);
         split.apply(event);
     } while (event != EV_EOF);
 
-    if (split.located != 1) return split.located;
-    if (has_redirection(split.tail)) return 2;
+    if (split.located == NOT_LOCATED) return COMMAND_EMPTY;
+    if (split.located == FOR_PROCESSOR || has_redirection(split.tail)) return COMMAND_FOR_PROCESSOR;
     say(HANDLE_OUT, "\n%s %s\n", split.path, split.tail);
-    if (split.too_long) halt("Halting - The command line is too long\n");
-    if (flag_n) return 1;
+    if (split.too_long) command_line_too_long();
+    if (flag_n) return COMMAND_DONE;
     int status = launch_program(split.path, split.tail);
     if (status == -1) halt("\nHalting - The command could not be executed\n");
-    if (status > 0 && !flag_i) halt("\nHalting - Command executed failed %d\n", status);
-    return 1;
+    judge_exit_status(status);
+    return COMMAND_DONE;
 }

@@ -2,6 +2,13 @@
 // program, echoes the line and starts it directly, judging its exit status.
 #pragma once
 
-// Returns 0 for a line without a word, 1 when the line is done (or only echoed under -n),
-// 2 when it must go through the command processor. Every failure ends the run.
-int run_command(const char* text);
+// What became of a command line; the values are those the engine has always been given.
+enum CommandOutcome {
+    COMMAND_EMPTY = 0,          // the line holds no word
+    COMMAND_DONE = 1,           // the program ran (or, under -n, was only echoed)
+    COMMAND_FOR_PROCESSOR = 2,  // the line must go through the command processor
+};
+
+// Carries out one command text as the parser cut it out: its continuation marks are all
+// counted already, so the scan leaves it as it is. Every failure ends the run.
+CommandOutcome run_command(char* text);

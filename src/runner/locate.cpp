@@ -5,7 +5,8 @@
 
 #include "base/output.h"
 #include "base/text.h"
-#include "platform/lookup.h"
+#include "base/find.h"
+#include "runner/failures.h"
 #include "runner/search_path.h"
 
 namespace {
@@ -32,54 +33,54 @@ const char* extension_of(const char* name) {
     return dot ? dot : "";
 }
 
-// 1 for a program extension (.EXE, .COM), 2 for a batch file (.BAT), 0 for anything else;
-// letter case does not matter.
-int kind_of(const char* name) {
+// PROGRAM_FILE for a program extension (.EXE, .COM), FOR_PROCESSOR for a batch file (.BAT),
+// NOT_LOCATED for anything else; letter case does not matter.
+Located kind_of(const char* name) {
     char ext[5];
-    if (!text_copy_bounded(ext, sizeof ext, extension_of(name))) return 0;
+    if (!text_copy_bounded(ext, sizeof ext, extension_of(name))) return NOT_LOCATED;
     text_upper(ext);
-    if (text_equal(ext, ".EXE") || text_equal(ext, ".COM")) return 1;
-    if (text_equal(ext, ".BAT")) return 2;
-    return 0;
+    if (text_equal(ext, ".EXE") || text_equal(ext, ".COM")) return PROGRAM_FILE;
+    if (text_equal(ext, ".BAT")) return FOR_PROCESSOR;
+    return NOT_LOCATED;
 }
 
 // A word written with its extension: programs start directly; a batch file, or a file that
 // is no program image, is left to the command processor rather than loaded as a program.
-int kind_of_written(const char* word) {
-    int kind = kind_of(word);
-    return kind ? kind : 2;
+Located kind_of_written(const char* word) {
+    Located kind = kind_of(word);
+    return kind == NOT_LOCATED ? FOR_PROCESSOR : kind;
 }
 
 void set_path(char* path, const char* first, const char* second) {
     path[0] = '\0';
     if (!text_append_bounded(path, PATH_SIZE, first) || !text_append_bounded(path, PATH_SIZE, second))
-        halt("Halting - The command line is too long\n");
+        command_line_too_long();
 }
 
 // The first program or batch file among the matches of candidate + ".???"; its found name
-// is left in record. Returns its kind, or 0 when there is none.
-int first_program(const char* candidate, FindRecord& record) {
+// is left in record. Returns its kind, or NOT_LOCATED when there is none.
+Located first_program(const char* candidate, FindRecord& record) {
     char pattern[PATH_SIZE];
     set_path(pattern, candidate, ".???");
-    for (int more = find_first_entry(&record, pattern); more; more = find_next_entry(&record)) {
-        int kind = kind_of(record.name);
-        if (kind) return kind;
+    for (bool more = find_first(&record, pattern); more; more = find_next(&record)) {
+        Located kind = kind_of(record.name);
+        if (kind != NOT_LOCATED) return kind;
     }
-    return 0;
+    return NOT_LOCATED;
 }
 
-int locate_with_directory(const char* word, bool has_extension, char* path) {
+Located locate_with_directory(const char* word, bool has_extension, char* path) {
     set_path(path, word, "");
     if (has_extension) return kind_of_written(word);
     FindRecord record;
-    int kind = first_program(word, record);
-    if (!kind) return 0;
+    Located kind = first_program(word, record);
+    if (kind == NOT_LOCATED) return NOT_LOCATED;
     const char* ext = extension_of(record.name);
     set_path(path, word, text_equal(ext, ".EXE") ? ".exe" : text_equal(ext, ".COM") ? ".com" : ".bat");
     return kind;
 }
 
-int locate_on_search_path(const char* word, bool has_extension, char* path) {
+Located locate_on_search_path(const char* word, bool has_extension, char* path) {
     for (int i = 0; search_path_table[i]; ++i) {
         char prefix[PATH_SIZE];
         set_path(prefix, search_path_table[i], "");
@@ -88,22 +89,22 @@ int locate_on_search_path(const char* word, bool has_extension, char* path) {
         char candidate[PATH_SIZE];
         set_path(candidate, prefix, word);
         FindRecord record;
-        int kind = 0;
+        Located kind = NOT_LOCATED;
         if (!has_extension)
             kind = first_program(candidate, record);
-        else if (find_first_entry(&record, candidate))
+        else if (find_first(&record, candidate))
             kind = kind_of_written(record.name);
-        if (kind) {
+        if (kind != NOT_LOCATED) {
             set_path(path, prefix, record.name);
             return kind;
         }
     }
-    return 0;
+    return NOT_LOCATED;
 }
 
 }  // namespace
 
-int locate_command(const char* word, char* path) {
+Located locate_command(const char* word, char* path) {
     // The base name runs from the last "\", "/" or ":" to the first "." after it, so a word
     // such as ..\tools\cc keeps its directory part and is completed like any other.
     const char* base_start = word;
@@ -116,11 +117,10 @@ int locate_command(const char* word, char* path) {
     for (const char* p = base_start; *p && *p != '.' && length < sizeof base - 1; ++p)
         base[length++] = lower_letter(*p);
     base[length] = '\0';
-    if (is_builtin(base)) return 2;
-    int result = has_directory ? locate_with_directory(word, has_extension, path)
-                               : locate_on_search_path(word, has_extension, path);
-    if (result) return result;
-    if (!*word) return 0;
+    if (is_builtin(base)) return FOR_PROCESSOR;
+    Located result = has_directory ? locate_with_directory(word, has_extension, path)
+                                   : locate_on_search_path(word, has_extension, path);
+    if (result != NOT_LOCATED || !*word) return result;
     say(HANDLE_OUT, "\n%s\n", word);
     halt("Halting - cannot locate the command\n");
 }

@@ -4,7 +4,13 @@
 
 enum { PATH_SIZE = 80 };
 
-// Returns 0 for an empty word, 1 with the program's path in path (PATH_SIZE bytes), or 2
-// when the line goes to the command processor (a built-in name, or a batch file, whose
-// path is then in path). A word that cannot be located ends the run.
-int locate_command(const char* word, char* path);
+// How a command word is started; the values are those of the original interface.
+enum Located {
+    NOT_LOCATED = 0,    // an empty word, or (inside the search) no program file found yet
+    PROGRAM_FILE = 1,   // a program image (.EXE, .COM), started directly
+    FOR_PROCESSOR = 2,  // a built-in name, a batch file or another file: the processor runs it
+};
+
+// Locates word, leaving the program's or batch file's path in path (PATH_SIZE bytes); a
+// built-in name leaves path alone. A word that cannot be located ends the run.
+Located locate_command(const char* word, char* path);

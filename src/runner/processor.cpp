@@ -8,26 +8,28 @@
 #include "reader/scanner.h"
 #include "rules/records.h"
 #include "runner/append.h"
+#include "runner/failures.h"
 
-int run_via_processor(const char* text) {
-    InputSource source{const_cast<char*>(text), nullptr};
-    input_stack = &source;
+ProcessorOutcome run_via_processor(char* text) {
+    InputSource source{text, nullptr};
+    Scanner scan;
+    start_scan(scan, &source);
     // The platform adds what its processor needs (on DOS "/c "), so the line gets the room
     // that leaves in a command tail.
     char line[PROCESSOR_LINE_LIMIT + 2] = "";
     bool too_long = false;
     int event;
     do {
-        event = next_token();
-        if (!too_long && checked_append(line, sizeof line, token)) too_long = true;
+        event = next_token(scan);
+        if (!too_long && !checked_append(line, sizeof line, scan.token)) too_long = true;
     } while (event != EV_EOF);
     say(HANDLE_OUT, "\n%s\n", line);
-    if (too_long) halt("Halting - The command line is too long\n");
+    if (too_long) command_line_too_long();
     const char* processor = find_macro("COMSPEC")->body;
-    if (flag_n) return 1;
-    if (!*processor) halt("Halting - System command processor not found\n");
-    int status = launch_processor(processor, line);
+    if (flag_n) return PROCESSOR_ECHOED;
+    // An empty COMSPEC names no processor: it counts as one that cannot be started.
+    int status = *processor ? launch_processor(processor, line) : -1;
     if (status == -1) halt("Halting - System command processor not found\n");
-    if (status > 0 && !flag_i) halt("\nHalting - Command executed failed %d\n", status);
-    return 0;
+    judge_exit_status(status);
+    return PROCESSOR_RAN;
 }

@@ -2,9 +2,9 @@
 // empty last part is dropped; an empty part elsewhere searches the current directory again.
 #include "runner/search_path.h"
 
+#include "base/text.h"
 #include "platform/heap.h"
 #include "rules/records.h"
-#include "base/text.h"
 
 namespace {
 
@@ -14,6 +14,11 @@ const char* initial_table[INITIAL_ENTRIES];
 }  // namespace
 
 const char** search_path_table = initial_table;
+
+void reset_search_path() {
+    for (int i = 0; i < INITIAL_ENTRIES; ++i) initial_table[i] = nullptr;
+    search_path_table = initial_table;
+}
 
 void build_search_path(int first) {
     const char* body = find_macro("PATH")->body;

@@ -8,3 +8,6 @@ extern const char** search_path_table;
 // Fills the table from entry first on with the parts of the PATH macro. A PATH with more
 // parts than the initial table holds moves the table to the heap, so no part is dropped.
 void build_search_path(int first);
+
+// Returns the table to its place and state at program start: empty, not yet on the heap.
+void reset_search_path();

@@ -148,6 +148,17 @@ def path_of_50_parts_keeps_every_part(check):
     check.same("exit code", 0, code)
 
 
+def file_name_longer_than_a_record_holds_halts_naming_it(check):
+    box = check.box
+    long_name = "lib" + "x" * 80 + ".c"
+    box.write("makefile", b"", OLDER)
+    box.write(long_name, b"", OLDER)
+    err = b"Halting - A file name is too long: " + long_name.encode() + b"\r\n"
+    check.halt(box.run(["lib*.c"], {}), err)
+    # A makefile of such a name opens, but its directory entry cannot be read.
+    check.halt(box.run(["-f", long_name], {}), err)
+
+
 def command_processors_that_cannot_run(check):
     box = check.box
     box.write("makefile", b"all :\n\techo hi\n", OLDER)
@@ -184,5 +195,5 @@ def a_halt_leaves_the_users_files_as_they_were(check):
 CHECKS = {check.__name__: check for check in (
     bytes_above_127_pass_through_unchanged, makefiles_that_are_no_ordinary_file, unreadable_makefile,
     makefile_from_a_pipe_is_read_to_its_end_within_the_limit, path_of_50_parts_keeps_every_part,
-    command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
+    file_name_longer_than_a_record_holds_halts_naming_it, command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
     a_halt_leaves_the_users_files_as_they_were)}

@@ -1,21 +1,19 @@
 // Everything the core asks of the operating system, answered from memory. Names are matched
-// with the same DOS rule as the host's lookup.
+// with the same DOS rule as the host's lookup, and refused, as there, when a match's name is
+// too long for the record.
 #include "fake_platform.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "base/flags.h"
+#include "driver/reset.h"
 #include "platform/common/dos_match.h"
-#include "platform/lookup.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/launch.h"
-#include "reader/scanner.h"
-#include "rules/records.h"
-#include "runner/search_path.h"
+#include "platform/lookup.h"
 
 namespace fake {
 
@@ -41,9 +39,7 @@ std::vector<OpenFile> open_files;
 // up to the leak check at exit, which is why the list itself is never destroyed.
 std::vector<void*>& heap_blocks = *new std::vector<void*>;
 
-// The core's own table may have been replaced by a heap block; this one holds as many
-// entries as the core's initial table.
-const char* initial_search_path[10];
+std::string& refused_name = *new std::string;
 
 }  // namespace
 
@@ -51,7 +47,7 @@ void reset() {
     for (void* block : heap_blocks) std::free(block);
     heap_blocks.clear();
     open_files.clear();
-    search_path_table = initial_search_path;
+    refused_name.clear();
     out.clear();
     err.clear();
     environment.clear();
@@ -59,14 +55,7 @@ void reset() {
     launches.clear();
     launch_results.clear();
     heap_left = 1 << 24;
-    flag_d = flag_i = flag_n = flag_s = 0;
-    target_list = target_tail = nullptr;
-    clear_name_indexes();
-    macro_list = nullptr;
-    input_stack = nullptr;
-    line_number = 1;
-    search_path_table[0] = "";
-    search_path_table[1] = nullptr;
+    reset_core();
 }
 
 uint16_t date_of(int year, int month, int day) {
@@ -101,7 +90,7 @@ struct State {
 };
 static_assert(sizeof(State) <= FIND_STATE_SIZE, "search state must fit the record");
 
-int find_from(FindRecord* record) {
+FindResult find_from(FindRecord* record) {
     State state;
     std::memcpy(&state, record->state, sizeof state);
     std::string dir, name;
@@ -110,16 +99,20 @@ int find_from(FindRecord* record) {
         std::string edir, ename;
         split_path(upper(directory[i].path), edir, ename);
         if (edir != dir || !dos_name_matches(name.c_str(), ename.c_str())) continue;
-        state.next = i + 1;
+        // A refusal ends the search, as on the host.
+        state.next = ename.size() < sizeof record->name ? i + 1 : static_cast<uint32_t>(directory.size());
         std::memcpy(record->state, &state, sizeof state);
+        if (ename.size() >= sizeof record->name) {
+            refused_name = directory[i].path.substr(directory[i].path.size() - ename.size());
+            return FIND_NAME_TOO_LONG;
+        }
         record->date = directory[i].date;
         record->time = directory[i].time;
         record->size = static_cast<uint32_t>(directory[i].content.size());
-        std::strncpy(record->name, ename.c_str(), sizeof record->name - 1);
-        record->name[sizeof record->name - 1] = '\0';
-        return 1;
+        std::memcpy(record->name, ename.c_str(), ename.size() + 1);
+        return FIND_MATCH;
     }
-    return 0;
+    return FIND_NONE;
 }
 
 }  // namespace
@@ -166,14 +159,16 @@ unsigned file_read(int handle, char* buffer, unsigned capacity) {
 
 void file_close(int handle) { fake::open_files[handle].in_use = false; }
 
-int find_first_entry(FindRecord* record, const char* pattern) {
+FindResult find_first_entry(FindRecord* record, const char* pattern) {
     fake::State state{};
     std::strncpy(state.pattern, pattern, sizeof state.pattern - 1);
     std::memcpy(record->state, &state, sizeof state);
     return fake::find_from(record);
 }
 
-int find_next_entry(FindRecord* record) { return fake::find_from(record); }
+FindResult find_next_entry(FindRecord* record) { return fake::find_from(record); }
+
+const char* find_refused_name() { return fake::refused_name.c_str(); }
 
 namespace {
 

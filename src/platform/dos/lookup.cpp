@@ -16,14 +16,17 @@ void set_transfer_area(FindRecord* record) {
 
 }  // namespace
 
-int find_first_entry(FindRecord* record, const char* pattern) {
+FindResult find_first_entry(FindRecord* record, const char* pattern) {
     set_transfer_area(record);
     DosRegs regs{0x4e00, 0, 0, near_offset(pattern), 0, 0};
-    return dos_call(regs) ? 0 : 1;
+    return dos_call(regs) ? FIND_NONE : FIND_MATCH;
 }
 
-int find_next_entry(FindRecord* record) {
+FindResult find_next_entry(FindRecord* record) {
     set_transfer_area(record);
     DosRegs regs{0x4f00, 0, 0, 0, 0, 0};
-    return dos_call(regs) ? 0 : 1;
+    return dos_call(regs) ? FIND_NONE : FIND_MATCH;
 }
+
+// DOS names are 8.3 and always fit the record.
+const char* find_refused_name() { return ""; }

@@ -11,7 +11,6 @@
 #include "dir_listing.h"
 #include "host_path.h"
 #include "platform/common/dos_match.h"
-#include "platform/console.h"
 
 namespace {
 
@@ -37,54 +36,56 @@ bool has_wildcard(const std::string& text) {
     return false;
 }
 
-[[noreturn]] void name_too_long(const std::string& name) {
-    std::string message = "Halting - A file name is too long: " + name + "\r\n";
-    write_handle(HANDLE_ERR, message.data(), static_cast<unsigned>(message.size()));
-    exit_process(255);
-}
+// The name of the last match too long for the record, as find_refused_name gives it.
+std::string refused_name;
 
-// Whether entry index of listing is a match that find may yield; fills the record if so.
-bool take(FindRecord* record, const SearchState& s, Listing& listing, uint32_t index) {
+// Whether entry index of listing is a match that find may yield: FIND_MATCH with a filled
+// record, FIND_NAME_TOO_LONG for a match whose name does not fit it, else FIND_NONE.
+FindResult take(FindRecord* record, const SearchState& s, Listing& listing, uint32_t index) {
     ListedEntry& entry = listing.entries[index];
-    if (entry.name[0] == '.') return false;
-    if (s.mode == WILDCARD && !dos_name_matches(s.pattern, entry.name.c_str())) return false;
+    if (entry.name[0] == '.') return FIND_NONE;
+    if (s.mode == WILDCARD && !dos_name_matches(s.pattern, entry.name.c_str())) return FIND_NONE;
     examine_entry(listing, &entry);
-    if (entry.kind != 1) return false;
-    if (entry.upper.size() >= FIND_NAME_SIZE) name_too_long(entry.name);
+    if (entry.kind != 1) return FIND_NONE;
+    if (entry.upper.size() >= FIND_NAME_SIZE) {
+        refused_name = entry.name;
+        return FIND_NAME_TOO_LONG;
+    }
     record->attribute = 0x20;
     record->time = entry.time;
     record->date = entry.date;
     record->size = entry.size;
     memcpy(record->name, entry.upper.c_str(), entry.upper.size() + 1);
-    return true;
+    return FIND_MATCH;
 }
 
-// Examines the entries still in the state's range; 1 and a filled record for the next match.
-int advance(FindRecord* record) {
+// Examines the entries still in the state's range up to the next match or refusal; a
+// refusal ends the search as its last answer does.
+FindResult advance(FindRecord* record) {
     SearchState s;
     memcpy(&s, record->state, sizeof s);
     Listing* listing = s.mode == DONE ? nullptr : listing_by_id(s.generation, s.listing);
-    int found = 0;
+    FindResult found = FIND_NONE;
     if (listing && s.end <= listing->entries.size()) {
         if (s.exact != NO_EXACT) {
             uint32_t exact = s.exact;
             s.exact = NO_EXACT;
-            found = take(record, s, *listing, exact) ? 1 : 0;
+            found = take(record, s, *listing, exact);
         }
-        while (!found && s.next < s.end) {
+        while (found == FIND_NONE && s.next < s.end) {
             uint32_t index = s.next++;
             if (index == s.skip) continue;  // offered first already
-            found = take(record, s, *listing, index) ? 1 : 0;
+            found = take(record, s, *listing, index);
         }
     }
-    if (!found) s.mode = DONE;
+    if (found != FIND_MATCH) s.mode = DONE;
     memcpy(record->state, &s, sizeof s);
     return found;
 }
 
 }  // namespace
 
-int find_first_entry(FindRecord* record, const char* pattern) {
+FindResult find_first_entry(FindRecord* record, const char* pattern) {
     memset(record, 0, sizeof *record);
     SearchState s;
     memset(&s, 0, sizeof s);
@@ -120,4 +121,6 @@ int find_first_entry(FindRecord* record, const char* pattern) {
     return advance(record);
 }
 
-int find_next_entry(FindRecord* record) { return advance(record); }
+FindResult find_next_entry(FindRecord* record) { return advance(record); }
+
+const char* find_refused_name() { return refused_name.c_str(); }

@@ -6,6 +6,7 @@
 #include "engine/evaluate.h"
 #include "reader/parser.h"
 #include "rules/records.h"
+#include "runner/search_path.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ class EngineTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
+        search_path_table[0] = "";
         find_macro("COMSPEC")->body = "C:\\COMMAND.COM";
         add_file("RUN.EXE");
     }
@@ -124,6 +126,7 @@ TEST_F(EngineTest, ExistingFileWithoutRuleNeedsNothing) {
 }
 
 TEST_F(EngineTest, Halts) {
+    const std::string long_name = "L" + std::string(80, 'x');  // too long for the record
     struct Case {
         std::string makefile, target, message;
     } cases[] = {
@@ -134,12 +137,14 @@ TEST_F(EngineTest, Halts) {
         {"t : t\n", "T", "Halting - A circular reference for t has been detected\r\n"},
         {"t : missing\n\trun t\n", "t", "Halting - Cannot make missing\r\n"},
         {"", std::string(80, 'n'), "Halting - The name " + std::string(80, 'n') + " is too long\r\n"},
+        {"", "L*", "Halting - A file name is too long: " + long_name + "\r\n"},
     };
     for (const Case& c : cases) {
         fake::reset();
         SetUp();
         file_at("A1.OBJ", 1);
         file_at("X.C", 1);
+        file_at(long_name, 1);
         makefile(c.makefile);
         EXPECT_EQ(halt_code([&] { make_target(c.target.c_str()); }), 255) << c.makefile;
         EXPECT_EQ(fake::err, c.message) << c.makefile;

@@ -22,11 +22,12 @@ protected:
     // Every event of a text as "NAME'token'" joined by blanks.
     static std::string events_of(std::string text) {
         InputSource source{text.data(), nullptr};
-        input_stack = &source;
+        Scanner scan;
+        start_scan(scan, &source);
         std::string trace;
-        for (int event = next_token(); event != EV_EOF; event = next_token())
-            trace += std::string(event_name(event)) + "'" + token + "' ";
-        EXPECT_EQ(input_stack, nullptr);
+        for (int event = next_token(scan); event != EV_EOF; event = next_token(scan))
+            trace += std::string(event_name(event)) + "'" + scan.token + "' ";
+        EXPECT_EQ(scan.input_stack, nullptr);
         return trace;
     }
 
@@ -109,23 +110,30 @@ TEST_F(ReaderTest, ScannerCutsTextIntoEvents) {
 }
 
 TEST_F(ReaderTest, ScannerCountsEachContinuationOnce) {
-    std::string text = "a \r b";
+    std::string text = "a \r b\nc";
     InputSource source{text.data(), nullptr};
-    input_stack = &source;
-    while (next_token() != EV_EOF) {
+    Scanner scan;
+    start_scan(scan, &source);
+    std::string lines;  // each event's own line and the line the scan has reached after it
+    for (int event = next_token(scan); event != EV_EOF; event = next_token(scan))
+        lines += std::string(event_name(event)) + " " + std::to_string(scan.event_line) + "/" +
+                 std::to_string(scan.line_number) + ", ";
+    EXPECT_EQ(lines, "TEXT 1/1, WHITE 1/1, WHITE 2/2, TEXT 2/2, EOL 2/3, TEXT 3/3, ");
+    EXPECT_EQ(text, "a \x81 b\nc");
+    // A second scan of the counted text finds no continuation left to count.
+    InputSource again{text.data(), nullptr};
+    start_scan(scan, &again);
+    while (next_token(scan) != EV_EOF) {
     }
-    EXPECT_EQ(line_number, 2);
-    EXPECT_EQ(text, "a \x81 b");
-    events_of(text);
-    EXPECT_EQ(line_number, 2);
-    EXPECT_EQ(next_token(), EV_EOF);
-    EXPECT_STREQ(token, "");
+    EXPECT_EQ(scan.line_number, 2);
+    EXPECT_EQ(next_token(scan), EV_EOF);
+    EXPECT_STREQ(scan.token, "");
 }
 
 TEST_F(ReaderTest, ScannerHaltsOnATokenTooLongForItsBuffer) {
     EXPECT_EQ(events_of(std::string(79, 'x')), "TEXT'" + std::string(79, 'x') + "' ");
     EXPECT_EQ(halt_code([] { events_of("\n" + std::string(80, 'x')); }), 255);
-    EXPECT_EQ(fake::err, "Halting - A name longer than 79 characters stands on line 1\r\n");
+    EXPECT_EQ(fake::err, "Halting - A name longer than 79 characters stands on line 2\r\n");
 }
 
 TEST_F(ReaderTest, ParserBuildsTheRuleDatabase) {
@@ -167,7 +175,8 @@ TEST_F(ReaderTest, ParserReportsErrorsAndRecovers) {
         {"x : a, b\n", "Syntax error - on line 1\r\n", "X: a\n"},
         {"x : a : b\n", "Syntax error - on line 1\r\n", "X: a\n"},
         {"x : a\n;\n", "Syntax error - on line 2\r\n", "X: a\n"},
-        // The E2 of a bare name is raised at its line end, so the next line is swallowed too.
+        // A bare name's missing ":" is reported at its line end, in T_TERM, so the recovery
+        // that follows swallows the next line too.
         {"foo\nx : a\ny : b\n", "Syntax error - target terminator (:) not second symbol on line 1\r\n", "Y: b\n"},
         {"x : a a\n\tskipped\n\tskipped\ny : b\n", "Syntax error - duplicate dependent on line 1\r\n", "X: a\nY: b\n"},
         {"x : a \\\n , b\n", "Syntax error - on line 2\r\n", "X: a\n"},

@@ -43,8 +43,9 @@ TEST_F(RulesTest, DependentsRefuseExactDuplicatesAndCommandsDoNot) {
     EXPECT_NE(add_dependent(t, "a.obj"), nullptr);
     EXPECT_NE(add_dependent(t, "A.OBJ"), nullptr);
     EXPECT_EQ(add_dependent(t, "a.obj"), nullptr);
-    add_command(t, "cc");
-    add_command(t, "cc");
+    char command[] = "cc";
+    add_command(t, command);
+    add_command(t, command);
     EXPECT_STREQ(t->dependents->next->name, "A.OBJ");
     EXPECT_EQ(t->dependents->next->next, nullptr);
     ASSERT_NE(t->commands->next, nullptr);

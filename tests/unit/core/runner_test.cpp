@@ -16,10 +16,21 @@ namespace {
 
 class RunnerTest : public CoreTest {
 protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        search_path_table[0] = "";
+    }
+
+    // The table as the run sequence builds it, from this PATH.
     static void set_path(const char* body) {
+        search_path_table[0] = "";
         find_macro("PATH")->body = body;
         build_search_path(1);
     }
+
+    // Command texts are writable, as the makefile's text block is.
+    static CommandOutcome run(std::string text) { return run_command(text.data()); }
+    static ProcessorOutcome run_processor(std::string text) { return run_via_processor(text.data()); }
 
     static std::string table() {
         std::string all;
@@ -30,8 +41,9 @@ protected:
     // The result of locate_command and the path it left.
     static std::string located(const char* word) {
         char path[PATH_SIZE] = "untouched";
-        int result = locate_command(word, path);
-        return std::to_string(result) + " " + path;
+        Located result = locate_command(word, path);
+        const char* names[] = {"NOT_LOCATED", "PROGRAM_FILE", "FOR_PROCESSOR"};
+        return std::string(names[result]) + " " + path;
     }
 };
 
@@ -66,9 +78,13 @@ TEST_F(RunnerTest, SearchPathWithoutPathCreatesAnEmptyMacro) {
 TEST_F(RunnerTest, CheckedAppendKeepsRoomForCountAndReturn) {
     char buffer[128] = "";
     std::string fits(126, 'a');
-    EXPECT_EQ(checked_append(buffer, 128, fits.c_str()), 0);
-    EXPECT_EQ(checked_append(buffer, 128, "b"), 1);
+    EXPECT_TRUE(checked_append(buffer, 128, fits.c_str()));
+    EXPECT_FALSE(checked_append(buffer, 128, "b"));
     EXPECT_EQ(std::string(buffer), fits);
+    char small[4] = "ab";
+    for (int capacity : {-1, 0, 1, 2, 3, 4}) EXPECT_FALSE(checked_append(small, capacity, "c")) << capacity;
+    EXPECT_TRUE(checked_append(small, 4, ""));
+    EXPECT_STREQ(small, "ab");
 }
 
 TEST_F(RunnerTest, LocateFindsProgramsInSearchOrder) {
@@ -87,31 +103,31 @@ TEST_F(RunnerTest, LocateFindsProgramsInSearchOrder) {
         const char* word;
         std::string result;
     } cases[] = {
-        {"cc", "1 C:\\BIN\\CC.EXE"},
-        {"link", "1 C:\\TOOLS\\LINK.COM"},
-        {"run", "2 C:\\TOOLS\\RUN.BAT"},
-        {"tool", "1 TOOL.EXE"},
-        {"dual", "2 C:\\BIN\\DUAL.BAT"},
-        {"tool.exe", "1 TOOL.EXE"},
-        {"C:\\TOOLS\\link", "1 C:\\TOOLS\\link.com"},
-        {"C:\\BIN\\cc.exe", "1 C:\\BIN\\cc.exe"},
-        {"C:\\BIN\\missing.exe", "1 C:\\BIN\\missing.exe"},
-        {"C:\\TOOLS\\run.bat", "2 C:\\TOOLS\\run.bat"},
-        {"notes.txt", "2 NOTES.TXT"},
-        {"DIR", "2 untouched"},
-        {"dir", "2 untouched"},
-        {"Copy.exe", "2 untouched"},
-        {"A:del", "2 untouched"},
-        {"C:\\DOS\\MORE.COM", "2 untouched"},
-        {"", "0 untouched"},
+        {"cc", "PROGRAM_FILE C:\\BIN\\CC.EXE"},
+        {"link", "PROGRAM_FILE C:\\TOOLS\\LINK.COM"},
+        {"run", "FOR_PROCESSOR C:\\TOOLS\\RUN.BAT"},
+        {"tool", "PROGRAM_FILE TOOL.EXE"},
+        {"dual", "FOR_PROCESSOR C:\\BIN\\DUAL.BAT"},
+        {"tool.exe", "PROGRAM_FILE TOOL.EXE"},
+        {"C:\\TOOLS\\link", "PROGRAM_FILE C:\\TOOLS\\link.com"},
+        {"C:\\BIN\\cc.exe", "PROGRAM_FILE C:\\BIN\\cc.exe"},
+        {"C:\\BIN\\missing.exe", "PROGRAM_FILE C:\\BIN\\missing.exe"},
+        {"C:\\TOOLS\\run.bat", "FOR_PROCESSOR C:\\TOOLS\\run.bat"},
+        {"notes.txt", "FOR_PROCESSOR NOTES.TXT"},
+        {"DIR", "FOR_PROCESSOR untouched"},
+        {"dir", "FOR_PROCESSOR untouched"},
+        {"Copy.exe", "FOR_PROCESSOR untouched"},
+        {"A:del", "FOR_PROCESSOR untouched"},
+        {"C:\\DOS\\MORE.COM", "FOR_PROCESSOR untouched"},
+        {"", "NOT_LOCATED untouched"},
     };
     for (const Case& c : cases) EXPECT_EQ(located(c.word), c.result) << c.word;
 }
 
 TEST_F(RunnerTest, LocateKeepsTheDirectoryOfARelativeWord) {
     add_file("..\\TOOLS\\CC.EXE");
-    EXPECT_EQ(located("..\\tools\\cc"), "1 ..\\tools\\cc.exe");
-    EXPECT_EQ(located("../tools/cc"), "1 ../tools/cc.exe");
+    EXPECT_EQ(located("..\\tools\\cc"), "PROGRAM_FILE ..\\tools\\cc.exe");
+    EXPECT_EQ(located("../tools/cc"), "PROGRAM_FILE ../tools/cc.exe");
 }
 
 TEST_F(RunnerTest, LocateHaltsOnAnUnknownCommand) {
@@ -134,7 +150,7 @@ TEST_F(RunnerTest, RunCommandSplitsWordAndTail) {
     for (const Case& c : cases) {
         fake::out.clear();
         fake::launches.clear();
-        EXPECT_EQ(run_command(c.line), 1) << c.line;
+        EXPECT_EQ(run(c.line), COMMAND_DONE) << c.line;
         ASSERT_EQ(fake::launches.size(), 1u);
         EXPECT_EQ(fake::launches[0].path, "CC.EXE");
         EXPECT_EQ(fake::launches[0].tail, c.tail);
@@ -145,15 +161,15 @@ TEST_F(RunnerTest, RunCommandSplitsWordAndTail) {
 TEST_F(RunnerTest, RunCommandHandsLinesToTheProcessor) {
     add_file("CC.EXE");
     add_file("PROG.EXE");
-    EXPECT_EQ(run_command("prog a.obj > out"), 2);
-    EXPECT_EQ(run_command("cc a | b"), 2);
-    EXPECT_EQ(run_command("echo hi"), 2);
-    EXPECT_EQ(run_command(""), 0);
-    EXPECT_EQ(run_command(" \t "), 0);
+    EXPECT_EQ(run("prog a.obj > out"), COMMAND_FOR_PROCESSOR);
+    EXPECT_EQ(run("cc a | b"), COMMAND_FOR_PROCESSOR);
+    EXPECT_EQ(run("echo hi"), COMMAND_FOR_PROCESSOR);
+    EXPECT_EQ(run(""), COMMAND_EMPTY);
+    EXPECT_EQ(run(" \t "), COMMAND_EMPTY);
     EXPECT_EQ(fake::out, "");
     flag_s = 1;
-    EXPECT_EQ(run_command(""), 2);
-    EXPECT_EQ(run_command("nothere at all"), 2);
+    EXPECT_EQ(run(""), COMMAND_FOR_PROCESSOR);
+    EXPECT_EQ(run("nothere at all"), COMMAND_FOR_PROCESSOR);
     EXPECT_TRUE(fake::launches.empty());
 }
 
@@ -161,11 +177,11 @@ TEST_F(RunnerTest, RunCommandTailLimitIs126) {
     add_file("CC.EXE");
     std::string tail(126, 'x');
     tail[40] = tail[80] = ' ';
-    EXPECT_EQ(run_command(("cc " + tail).c_str()), 1);
+    EXPECT_EQ(run(("cc " + tail).c_str()), COMMAND_DONE);
     EXPECT_EQ(fake::launches.at(0).tail, tail);
     fake::out.clear();
     std::string longer = tail + "y";
-    EXPECT_EQ(halt_code([&] { run_command(("cc " + longer).c_str()); }), 255);
+    EXPECT_EQ(halt_code([&] { run(("cc " + longer).c_str()); }), 255);
     // The piece that did not fit is left out of the echo; the pieces before it stay.
     EXPECT_EQ(fake::out, "\r\nCC.EXE " + tail.substr(0, 81) + "\r\n");
     EXPECT_EQ(fake::err, "Halting - The command line is too long\r\n");
@@ -175,36 +191,36 @@ TEST_F(RunnerTest, RunCommandTailLimitIs126) {
 TEST_F(RunnerTest, RunCommandJudgesTheStatus) {
     add_file("CC.EXE");
     fake::launch_results = {3};
-    EXPECT_EQ(halt_code([] { run_command("cc"); }), 255);
+    EXPECT_EQ(halt_code([] { run("cc"); }), 255);
     EXPECT_EQ(fake::err, "\r\nHalting - Command executed failed 3\r\n");
 
     fake::err.clear();
     flag_i = 1;
     fake::launch_results = {0x103, -1};
-    EXPECT_EQ(run_command("cc"), 1);
-    EXPECT_EQ(halt_code([] { run_command("cc"); }), 255);
+    EXPECT_EQ(run("cc"), COMMAND_DONE);
+    EXPECT_EQ(halt_code([] { run("cc"); }), 255);
     EXPECT_EQ(fake::err, "\r\nHalting - The command could not be executed\r\n");
 }
 
 TEST_F(RunnerTest, RunCommandUnderNOnlyEchoes) {
     add_file("CC.EXE");
     flag_n = 1;
-    EXPECT_EQ(run_command("cc a"), 1);
+    EXPECT_EQ(run("cc a"), COMMAND_DONE);
     EXPECT_TRUE(fake::launches.empty());
     EXPECT_EQ(fake::out, "\r\nCC.EXE a\r\n");
-    EXPECT_EQ(halt_code([] { run_command("missing a"); }), 255);
+    EXPECT_EQ(halt_code([] { run("missing a"); }), 255);
 }
 
 TEST_F(RunnerTest, RunCommandHaltsOnAWordLongerThanItsBuffer) {
     std::string word = std::string(60, 'a') + ";" + std::string(60, 'b');
-    EXPECT_EQ(halt_code([&] { run_command(word.c_str()); }), 255);
+    EXPECT_EQ(halt_code([&] { run(word.c_str()); }), 255);
     EXPECT_EQ(fake::err, "Halting - The command line is too long\r\n");
 }
 
 TEST_F(RunnerTest, ProcessorGetsTheWholeLine) {
     find_macro("COMSPEC")->body = "C:\\COMMAND.COM";
-    EXPECT_EQ(run_via_processor("echo  a  b  "), 0);
-    EXPECT_EQ(run_via_processor(""), 0);
+    EXPECT_EQ(run_processor("echo  a  b  "), PROCESSOR_RAN);
+    EXPECT_EQ(run_processor(""), PROCESSOR_RAN);
     ASSERT_EQ(fake::launches.size(), 2u);
     EXPECT_TRUE(fake::launches[0].processor);
     EXPECT_EQ(fake::launches[0].path, "C:\\COMMAND.COM");
@@ -217,33 +233,33 @@ TEST_F(RunnerTest, ProcessorLineLimitIs123) {
     find_macro("COMSPEC")->body = "C:\\COMMAND.COM";
     std::string line = "echo " + std::string(118, 'x');
     line[60] = ' ';
-    EXPECT_EQ(run_via_processor(line.c_str()), 0);
+    EXPECT_EQ(run_processor(line.c_str()), PROCESSOR_RAN);
     EXPECT_EQ(fake::launches.at(0).tail, line);
     fake::out.clear();
-    EXPECT_EQ(halt_code([&] { run_via_processor((line + "y").c_str()); }), 255);
+    EXPECT_EQ(halt_code([&] { run_processor((line + "y").c_str()); }), 255);
     EXPECT_EQ(fake::out, "\r\n" + line.substr(0, 61) + "\r\n");
     EXPECT_EQ(fake::err, "Halting - The command line is too long\r\n");
 }
 
 TEST_F(RunnerTest, ProcessorFailures) {
-    EXPECT_EQ(halt_code([] { run_via_processor("dir"); }), 255);
+    EXPECT_EQ(halt_code([] { run_processor("dir"); }), 255);
     EXPECT_EQ(fake::out, "\r\ndir\r\n");
     EXPECT_EQ(fake::err, "Halting - System command processor not found\r\n");
 
     fake::reset();
     flag_n = 1;
-    EXPECT_EQ(run_via_processor("dir"), 1);
+    EXPECT_EQ(run_processor("dir"), PROCESSOR_ECHOED);
 
     fake::reset();
     find_macro("COMSPEC")->body = "sh";
     fake::launch_results = {-1, 2, 2};
-    EXPECT_EQ(halt_code([] { run_via_processor("dir"); }), 255);
+    EXPECT_EQ(halt_code([] { run_processor("dir"); }), 255);
     EXPECT_EQ(fake::err, "Halting - System command processor not found\r\n");
     fake::err.clear();
-    EXPECT_EQ(halt_code([] { run_via_processor("dir"); }), 255);
+    EXPECT_EQ(halt_code([] { run_processor("dir"); }), 255);
     EXPECT_EQ(fake::err, "\r\nHalting - Command executed failed 2\r\n");
     flag_i = 1;
-    EXPECT_EQ(run_via_processor("dir"), 0);
+    EXPECT_EQ(run_processor("dir"), PROCESSOR_RAN);
 }
 
 }  // namespace

@@ -218,16 +218,20 @@ TEST_F(LookupTest, SizeIsTheFileSize) {
     EXPECT_EQ(record.size, 70000u);
 }
 
-TEST_F(LookupTest, NameOfMoreThan79CharactersHalts) {
+TEST_F(LookupTest, NameOfMoreThan79CharactersIsRefused) {
     std::string longest(75, 'a');
     longest += ".txt";  // 79 characters: fits
     write_file(longest);
     EXPECT_EQ(all_names("*.TXT"), (Names{upper_ascii(longest)}));
     std::string too_long = "b" + longest;
     write_file(too_long);
-    EXPECT_EXIT(all_names("*.TXT"), testing::ExitedWithCode(255),
-                "^Halting - A file name is too long: " + too_long + "\r\n$");
-    make_dir(std::string(90, 'd'));  // a directory never matches, so its name never halts
+    FindRecord record;
+    ASSERT_EQ(find_first_entry(&record, "*.TXT"), FIND_MATCH);
+    EXPECT_EQ(find_next_entry(&record), FIND_NAME_TOO_LONG);
+    EXPECT_EQ(find_refused_name(), too_long);
+    EXPECT_EQ(find_next_entry(&record), FIND_NONE);  // the refusal ended the search
+    EXPECT_EQ(find_first_entry(&record, too_long.c_str()), FIND_NAME_TOO_LONG);
+    make_dir(std::string(90, 'd'));  // a directory never matches, so its name is never refused
     EXPECT_EQ(all_names("*"), Names{});
 }
 
