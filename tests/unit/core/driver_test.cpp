@@ -4,6 +4,7 @@
 
 #include "core_fixture.h"
 #include "driver/driver.h"
+#include "platform/limits.h"
 
 namespace {
 
@@ -92,6 +93,18 @@ TEST_F(DriverTest, DiagnosticsListTheSearchPath) {
                              "PATH part 1 = A\r\n"
                              "PATH part 2 = \r\n"
                              "PATH part 3 = B\r\n");
+}
+
+// A halt cuts an evaluation short with its nesting still counted; the core reset between
+// runs starts each at depth 0, so a missing target is reported alike however many runs, more
+// than the depth limit, came before it in one process.
+TEST_F(DriverTest, EveryRunStartsFromAResetCore) {
+    for (int run_number = 0; run_number < MAX_MAKE_DEPTH + 5; ++run_number) {
+        fake::reset();
+        add_file("makefile", "");
+        ASSERT_EQ(run({"-n", "ghost"}), 255) << run_number;
+        ASSERT_EQ(fake::err, "Halting - Cannot make ghost\r\n") << run_number;
+    }
 }
 
 }  // namespace
