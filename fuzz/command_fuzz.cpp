@@ -27,6 +27,36 @@ void set_up() {
     flag_n = 1;
 }
 
+// The line without the marks, which contribute no character to any word.
+std::string without_marks(const std::string& line) {
+    std::string out;
+    for (char c : line)
+        if (c != 13 && c != static_cast<char>(0x81)) out += c;
+    return out;
+}
+
+// Under -n a line can halt only for its length (no word, path or tail of a line shorter than
+// 60 bytes overflows its buffer, whatever PATH prefix it is tried under), for a token longer
+// than the scanner's buffer, or, split for a direct start, for a command word it holds that
+// no directory has.
+void check_command_halt(const fake::Halted& halted, const std::string& line, bool via_processor) {
+    std::string message = halt_message(halted);
+    std::string plain = without_marks(line);
+    if (message == "Halting - The command line is too long" && plain.size() >= 60) return;
+    if (message.rfind("Halting - A name longer than 79 characters stands on line ", 0) == 0 && has_long_run(line, 80))
+        return;
+    if (!via_processor && message == "Halting - cannot locate the command") {
+        // The word is echoed on its own line before the halt.
+        const std::string& out = fake::out;
+        size_t start = out.size() >= 4 ? out.rfind("\r\n", out.size() - 3) : std::string::npos;
+        if (start != std::string::npos) {
+            std::string word = out.substr(start + 2, out.size() - start - 4);
+            if (!word.empty() && plain.find(word) != std::string::npos) return;
+        }
+    }
+    unexplained_halt();
+}
+
 void run(const std::string& line, bool via_processor) {
     set_up();
     std::string text = line;  // the runner's scanner reads a writable text
@@ -36,7 +66,7 @@ void run(const std::string& line, bool via_processor) {
         else
             run_command(text.data());
     } catch (const fake::Halted& halted) {
-        check_halt(halted);
+        check_command_halt(halted, line, via_processor);
     }
     if (!fake::launches.empty()) std::abort();
 }

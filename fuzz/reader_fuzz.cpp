@@ -26,17 +26,39 @@ void check_database() {
     }
 }
 
+// The makefile with its carriage returns and continuations taken out: a token never holds
+// more bytes than a run of this text.
+std::string joined(std::string text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r') out += c;
+    for (size_t at; (at = out.find("\\\n")) != std::string::npos;) out.erase(at, 2);
+    return out;
+}
+
+// A makefile read whole can halt only on a token too long for its buffer or on a text
+// beyond 65,535 bytes.
+void check_reader_halt(const fake::Halted& halted, const std::string& makefile) {
+    std::string message = halt_message(halted);
+    if (message.rfind("Halting - A name longer than 79 characters stands on line ", 0) == 0 &&
+        has_long_run(joined(makefile), 80))
+        return;
+    if (message == "Halting - Out of memory,  makefile too large" && makefile.size() > 65535) return;
+    unexplained_halt();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake::reset();
-    fake::directory.push_back({"makefile", 0, 0, std::string(reinterpret_cast<const char*>(data), size)});
+    std::string makefile(reinterpret_cast<const char*>(data), size);
+    fake::directory.push_back({"makefile", 0, 0, makefile});
     flag_d = 1;
     try {
         parse_makefile("makefile");
         check_database();
     } catch (const fake::Halted& halted) {
-        check_halt(halted);
+        check_reader_halt(halted, makefile);
     }
     return 0;
 }
