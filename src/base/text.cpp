@@ -1,3 +1,4 @@
+// Byte loops over NUL-terminated texts; bounded forms report a misfit instead of cutting.
 #include "base/text.h"
 
 unsigned text_length(const char* text) {

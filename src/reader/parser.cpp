@@ -10,7 +10,17 @@
 
 namespace {
 
-enum State { S_TARGET, RECOVER1, RECOVER2, T_TERM, DEPENDENTS, IN_DOUBT2, ACTION1, ACTION2 };
+// The names are those the -d trace prints.
+enum State {
+    S_TARGET,    // waits for a target name; blank lines and blanks pass
+    RECOVER1,    // after a syntax error: waits for the end of its line
+    RECOVER2,    // at a line start after an error: waits for a name as its first symbol
+    T_TERM,      // a target name was read: waits for the ":" after blanks or tabs
+    DEPENDENTS,  // after the ":": waits for dependent names, a ";" or the line end
+    IN_DOUBT2,   // at a line start after a rule or command: a tab opens a command, a name a rule
+    ACTION1,     // a command has begun: waits for its first character past blanks and tabs
+    ACTION2,     // inside a command: waits for the end of its line
+};
 
 const char* const state_names[] = {"S_TARGET",   "RECOVER1",  "RECOVER2", "T_TERM",
                                    "DEPENDENTS", "IN_DOUBT2", "ACTION1",  "ACTION2"};
