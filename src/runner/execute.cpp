@@ -14,7 +14,13 @@
 
 namespace {
 
-enum SplitState { LEAD, WORD, GAP, ARG, SEP };
+enum SplitState {
+    LEAD,  // waits for the command word past leading blanks and tabs
+    WORD,  // inside the command word: waits for the blank, tab or end that closes it
+    GAP,   // waits for the first argument past blanks and tabs
+    ARG,   // inside an argument: waits for a separator or the end
+    SEP,   // among separators: waits for the next argument or the end
+};
 
 enum { WORD_SIZE = 80 };
 

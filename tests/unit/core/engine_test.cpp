@@ -1,5 +1,7 @@
 // Target evaluation against a fake directory with chosen stamps.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core_fixture.h"
 #include "base/flags.h"
@@ -58,45 +60,38 @@ TEST_F(EngineTest, StampsDecideWhatIsOutOfDate) {
     }
 }
 
-TEST_F(EngineTest, MissingTargetFileIsOlderThanAnyDependent) {
-    makefile("t.exe : d.c\n\trun t\n");
-    file_at("D.C", 1);
-    EXPECT_EQ(make_target("t.exe"), 1);
-    EXPECT_EQ(ran(), "[t]");
-}
-
-TEST_F(EngineTest, CommandsWithoutDependentsRunAtEveryEvaluation) {
-    makefile("all : a b\na : shared\nb : shared\nshared :\n\trun s\n");
-    file_at("ALL", 9);
-    file_at("A", 9);
-    file_at("B", 9);
-    EXPECT_EQ(make_target("all"), 1);
-    EXPECT_EQ(ran(), "[s][s]");
-}
-
-TEST_F(EngineTest, DependentsAreMadeDepthFirstInOrder) {
-    makefile("all : x y\n\trun all\nx : a.c\n\trun x\ny : x\n\trun y\n");
-    file_at("A.C", 1);
-    EXPECT_EQ(make_target("ALL"), 1);
-    EXPECT_EQ(ran(), "[x][x][y][all]");
-}
-
-TEST_F(EngineTest, TwoRuleLinesForOneTargetBothRun) {
-    makefile("t : a\n\trun one\nt : b\n\trun two\n");
-    file_at("T", 5);
-    file_at("A", 1);
-    file_at("B", 9);
-    EXPECT_EQ(make_target("t"), 1);
-    EXPECT_EQ(ran(), "[two]");
-}
-
-TEST_F(EngineTest, FoundDependentsTakeTheUpperCaseNameWithTheirPrefix) {
-    makefile("t : src\\main.c\n\trun t\nSRC\\MAIN.C : gen.y\n\trun gen\n");
-    file_at("T", 5);
-    file_at("src\\main.c", 1);
-    file_at("GEN.Y", 9);
-    EXPECT_EQ(make_target("t"), 1);
-    EXPECT_EQ(ran(), "[gen][t]");
+// Whole evaluations: each makefile with its files (name and day), the target made, its
+// status and the tails of the programs started.
+TEST_F(EngineTest, EvaluationsOfSmallProjects) {
+    struct Case {
+        const char* rule;  // what the case shows
+        std::string makefile;
+        std::vector<std::pair<std::string, int>> files;
+        const char* target;
+        int status;
+        std::string ran;
+    } cases[] = {
+        {"a missing target file is older than any dependent", "t.exe : d.c\n\trun t\n", {{"D.C", 1}}, "t.exe", 1, "[t]"},
+        {"commands without dependents run at every evaluation",
+         "all : a b\na : shared\nb : shared\nshared :\n\trun s\n", {{"ALL", 9}, {"A", 9}, {"B", 9}}, "all", 1,
+         "[s][s]"},
+        {"dependents are made depth first, in order", "all : x y\n\trun all\nx : a.c\n\trun x\ny : x\n\trun y\n",
+         {{"A.C", 1}}, "ALL", 1, "[x][x][y][all]"},
+        {"two rule lines for one target are both evaluated", "t : a\n\trun one\nt : b\n\trun two\n",
+         {{"T", 5}, {"A", 1}, {"B", 9}}, "t", 1, "[two]"},
+        {"a found dependent takes the upper-case name with its prefix",
+         "t : src\\main.c\n\trun t\nSRC\\MAIN.C : gen.y\n\trun gen\n", {{"T", 5}, {"src\\main.c", 1}, {"GEN.Y", 9}},
+         "t", 1, "[gen][t]"},
+        {"a target without commands reports its dependents", "t : a\n", {{"T", 1}, {"A", 5}}, "t", 1, ""},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        SetUp();
+        makefile(c.makefile);
+        for (const auto& [name, day] : c.files) file_at(name, day);
+        EXPECT_EQ(make_target(c.target), c.status) << c.rule;
+        EXPECT_EQ(ran(), c.ran) << c.rule;
+    }
 }
 
 TEST_F(EngineTest, SlashAlsoEndsTheDirectoryPrefix) {
@@ -108,14 +103,6 @@ TEST_F(EngineTest, SlashAlsoEndsTheDirectoryPrefix) {
     fake::directory.back().date = fake::date_of(1995, 6, 9);
     EXPECT_EQ(make_target("t"), 1);
     EXPECT_EQ(ran(), "[gen][t]");
-}
-
-TEST_F(EngineTest, TargetWithoutCommandsReportsItsDependents) {
-    makefile("t : a\n");
-    file_at("T", 1);
-    file_at("A", 5);
-    EXPECT_EQ(make_target("t"), 1);
-    EXPECT_EQ(ran(), "");
 }
 
 TEST_F(EngineTest, ExistingFileWithoutRuleNeedsNothing) {
