@@ -26,13 +26,15 @@ void check_database() {
     }
 }
 
-// The makefile with its carriage returns and continuations taken out: a token never holds
-// more bytes than a run of this text.
-std::string joined(std::string text) {
+// The makefile with its carriage returns dropped and every line feed after a backslash
+// taken as a text byte: a run of this text is never shorter than the token the loader and
+// the scanner make of it, continuations included.
+std::string joined(const std::string& text) {
     std::string out;
-    for (char c : text)
-        if (c != '\r') out += c;
-    for (size_t at; (at = out.find("\\\n")) != std::string::npos;) out.erase(at, 2);
+    for (char c : text) {
+        if (c == '\r') continue;
+        out += c == '\n' && !out.empty() && out.back() == '\\' ? 'x' : c;
+    }
     return out;
 }
 
