@@ -3,11 +3,10 @@
 // text, the most a 16-bit length can describe.
 #include "reader/loader.h"
 
+#include "base/find.h"
 #include "base/memory.h"
 #include "base/output.h"
-#include "platform/lookup.h"
 #include "platform/files.h"
-#include "rules/records.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ struct Preprocessor {
 // The number of bytes the text block must hold, or halts when the file is too large.
 unsigned long makefile_length(const char* name, int handle) {
     FindRecord entry;
-    long length = find_first_entry(&entry, name) ? static_cast<long>(entry.size) : file_size(handle);
+    long length = find_first(&entry, name) ? static_cast<long>(entry.size) : file_size(handle);
     // A file without a size (a pipe, a device) is read up to one byte past the limit, so
     // that a longer one is still refused.
     if (length < 0) return MAX_TEXT + 1;

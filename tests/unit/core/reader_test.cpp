@@ -88,6 +88,12 @@ TEST_F(ReaderTest, LoaderHaltsOnMissingOrOversizeMakefile) {
     EXPECT_EQ(fake::err, "Halting - Out of memory,  makefile too large\r\n");
 
     fake::reset();
+    std::string long_name(80, 'm');
+    add_file(long_name, "all : a\n");
+    EXPECT_EQ(halt_code([&] { load_makefile(long_name.c_str()); }), 255);
+    EXPECT_EQ(fake::err, "Halting - A file name is too long: " + long_name + "\r\n");
+
+    fake::reset();
     add_file("edge", std::string(65535, 'a'));
     EXPECT_EQ(std::string(load_makefile("edge")->cursor).size(), 65535u);
 }
