@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds VEXIL twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer, and
-# runs every test: the unit and end-to-end tests in both builds, the DOS build in the
-# emulator, and each fuzzer for a fixed budget.
+# runs every test: the unit and end-to-end tests in both builds, the DOS build and its
+# floppy image in the emulator, the manuals, each fuzzer for a fixed budget, and the install
+# and Debian package of the plain build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh -DVEXIL_WERROR=ON
@@ -12,3 +13,4 @@ cmake --build build-sanitize
 fuzz/run.sh
 ctest --test-dir build-sanitize --output-on-failure
 ctest --test-dir build --output-on-failure
+tests/install/check.sh build

@@ -3,8 +3,8 @@
 with the manual and the example, APPINFO with the package description) and VEXIL.IMG, a
 1.44 MB FAT12 floppy holding VEXIL.COM, VEXIL.TXT and the example, made with mtools.
 
-Every file, in both, carries the release date at noon as its stamp, so two builds of one
-release give the same bytes; a DOS clock set to any later day finds them older than what
+Every file, in both, is stamped with the start of the release date, so two builds of one
+release give the same bytes; a DOS clock at any later time finds them older than what
 VEXIL builds from them."""
 
 import argparse
@@ -91,7 +91,7 @@ def main():
         parser.add_argument(option, required=True, help=meaning)
     args = parser.parse_args()
     year, month, day = (int(part) for part in args.date.split("-"))
-    date_time = (year, month, day, 12, 0, 0)
+    date_time = (year, month, day, 0, 0, 0)
     stamp = calendar.timegm(date_time)
     files = layout(args)
     write_zip(pathlib.Path(args.zip), files, date_time)

@@ -1,0 +1,53 @@
+"""A FAT disk image the emulator mounts, written and read with mtools: files go in one at a
+time, so their directory entries stand in the order they were written, each with its
+chosen stamp (read as UTC, as the emulator's clock is) and attributes; results are read
+back from the image after the emulator has ended."""
+
+import os
+import pathlib
+import subprocess
+import tempfile
+
+
+class FatImage:
+    def __init__(self, path):
+        self.path = pathlib.Path(path)
+
+    def _run(self, *command, stamp=None, capture=False):
+        env = dict(os.environ, MTOOLS_SKIP_CHECK="1", TZ="UTC0")
+        if stamp is not None:
+            env["SOURCE_DATE_EPOCH"] = str(stamp)  # the stamp of folders mtools makes
+        result = subprocess.run([command[0], "-i", str(self.path), *command[1:]], env=env,
+                                capture_output=True, check=not capture)
+        return result
+
+    def format(self, kilobytes, label):
+        self.path.unlink(missing_ok=True)
+        self._run("mformat", "-C", "-f", str(kilobytes), "-v", label, "::")
+
+    def make_folder(self, path, stamp=None):
+        self._run("mmd", "::" + path, stamp=stamp)
+
+    def write(self, path, data, stamp):
+        """Writes data as the file at path (folders separated by "/"), stamped stamp."""
+        with tempfile.TemporaryDirectory() as staging:
+            staged = pathlib.Path(staging) / "file"
+            staged.write_bytes(data)
+            os.utime(staged, (stamp, stamp))
+            self._run("mcopy", "-m", "-o", str(staged), "::" + path)
+
+    def set_attributes(self, path, *flags):
+        """Sets attributes with mattrib's flags, such as "+h" or "+s"."""
+        self._run("mattrib", *flags, "::" + path)
+
+    def read(self, path):
+        """The bytes of the file at path, or None when there is no such file."""
+        result = self._run("mtype", "::" + path, capture=True)
+        return result.stdout if result.returncode == 0 else None
+
+    def names(self, folder):
+        """The 8.3 names of a folder's entries, hidden ones too, in directory order, "." and
+        ".." left out."""
+        result = self._run("mdir", "-a", "-b", "::" + folder, capture=True)
+        names = [line.rsplit("/", 1)[-1] for line in result.stdout.decode("latin-1").splitlines()]
+        return [name for name in names if name not in ("", ".", "..")]
