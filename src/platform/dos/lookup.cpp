@@ -14,18 +14,28 @@ void set_transfer_area(FindRecord* record) {
     dos_call(regs);
 }
 
+// DOSBox's driver for mounted FAT images reports a name without an extension with a dot
+// after it ("T3."), which DOS does not; the dot is dropped, or a dependent made under its
+// found name would no longer match its target.
+FindResult found(FindRecord* record) {
+    unsigned n = 0;
+    while (record->name[n]) ++n;
+    if (n && record->name[n - 1] == '.') record->name[n - 1] = '\0';
+    return FIND_MATCH;
+}
+
 }  // namespace
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
     set_transfer_area(record);
     DosRegs regs{0x4e00, 0, 0, near_offset(pattern), 0, 0};
-    return dos_call(regs) ? FIND_NONE : FIND_MATCH;
+    return dos_call(regs) ? FIND_NONE : found(record);
 }
 
 FindResult find_next_entry(FindRecord* record) {
     set_transfer_area(record);
     DosRegs regs{0x4f00, 0, 0, 0, 0, 0};
-    return dos_call(regs) ? FIND_NONE : FIND_MATCH;
+    return dos_call(regs) ? FIND_NONE : found(record);
 }
 
 // DOS names are 8.3 and always fit the record.
