@@ -19,7 +19,6 @@ WIDTH = 79
 MESSAGE_START = re.compile(r'"(?:\\n)*(?:Halting|Syntax error) - ')
 PLACEHOLDER = re.compile(r"%-?\d*l?[sdu]")
 ESCAPES = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\"}
-BANNER = re.compile(r'"(VEXIL Make Utility +Version [0-9.]+)"')
 # Sources of the other platform, and the test programs that are no part of VEXIL.
 LEFT_OUT = {"dos": ("platform/posix/", "platform/dos/testkit/"), "host": ("platform/dos/",)}
 
@@ -110,14 +109,6 @@ def check_dos_form(name, data):
     return problems
 
 
-def banner(src):
-    for path in sorted(src.rglob("*.cpp")):
-        found = BANNER.search(path.read_text(encoding="latin-1"))
-        if found:
-            return found.group(1)
-    return None
-
-
 def rendered_page(page):
     output = subprocess.run(["mandoc", "-Tascii", "-Owidth=78", str(page)], check=True,
                             capture_output=True).stdout.decode("ascii", "replace")
@@ -129,6 +120,7 @@ def main():
     parser.add_argument("--src", required=True, help="the source folder, src/")
     parser.add_argument("--dos-manual", required=True, help="VEXIL.TXT")
     parser.add_argument("--page", required=True, help="the manual page vexil.1")
+    parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
     args = parser.parse_args()
     if not shutil.which("mandoc"):
         print("SKIPPED: mandoc is not installed, so the manual page cannot be rendered")
@@ -137,8 +129,8 @@ def main():
     data = pathlib.Path(args.dos_manual).read_bytes()
     problems = check_dos_form("VEXIL.TXT", data)
     text = data.decode("ascii", "replace")
-    if banner(src) not in text:
-        problems.append(f"VEXIL.TXT: does not name the banner {banner(src)!r}")
+    if args.banner not in text:
+        problems.append(f"VEXIL.TXT: does not name the banner {args.banner!r}")
     problems += check_table("VEXIL.TXT", section(text, r"^\d+\.\s+MESSAGES\r?$", r"^\d+\.\s+[A-Z]"),
                             program_messages(src, "dos"))
     problems += check_table("vexil.1", section(rendered_page(args.page), r"^DIAGNOSTICS$", r"^[A-Z]"),

@@ -38,7 +38,10 @@ build_example "$work/root/opt/vexil/bin/vexil" install
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 deb=("$work"/deb/*.deb)
 [ ${#deb[@]} -eq 1 ] || fail "cpack made ${#deb[@]} packages"
-version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+# The package's version is the one the program prints in its banner.
+banner="$("$build/vexil" -x 2>/dev/null || true)"  # an invalid option: the banner, then a halt
+version="$(printf '%s\n' "$banner" | head -1 | tr -d '\r' | sed -n 's/.* Version //p')"
+[ -n "$version" ] || fail "the built vexil prints no version in its banner"
 arch="$(dpkg --print-architecture)"
 for field in "Package=vexil" "Version=$version-1" "Architecture=$arch" "Section=devel" "Priority=optional"; do
   actual="$(dpkg-deb -f "$deb" "${field%%=*}")"
