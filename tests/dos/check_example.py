@@ -2,6 +2,9 @@
 """The DOS example (examples/dos) as a test in DOSBox: the exact standard output and error
 and the exit code of the run that builds MANUAL.TXT, of the run that finds it up to date
 and of VEXIL CLEAN, the manual's bytes after the first run, and no manual after CLEAN.
+With --image the example runs as users get it, on a copy of the DOS distribution's floppy
+image mounted as A:, with the VEXIL.COM on it (which must be the one built), every result
+read back from the image.
 
 Exit code 0 when everything matched, 1 when anything did not, 77 when DOSBox is not installed."""
 
@@ -52,16 +55,20 @@ def main():
     parser.add_argument("--vexil", required=True, help="the built VEXIL.COM")
     parser.add_argument("--testkit", required=True, help="the folder of HARNESS.COM")
     parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
+    parser.add_argument("--image", help="run the example on a copy of this VEXIL.IMG")
     parser.add_argument("--keep", help="leave the drive and the emulator's log in this new folder")
     args = parser.parse_args()
+    name = "dos_floppy" if args.image else "dos_example"
     if not shutil.which("dosbox"):
-        print("SKIPPED: dosbox is not installed, so the DOS example cannot run in the emulator")
+        print(f"SKIPPED: dosbox is not installed, so {name} cannot run in the emulator")
         return SKIP
 
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-example-"))
     work.mkdir(parents=True, exist_ok=True)
-    drive = prepare(work, args.vexil, args.testkit)
+    drive = prepare(work, args.vexil, args.testkit, args.image)
     report = ""
+    if args.image and drive.store.read("VEXIL.COM") != pathlib.Path(args.vexil).read_bytes():
+        report += "  the image's VEXIL.COM is not the one built\n"
     problem = run(work, drive, [(FIRST, [])])
     manual = b"".join((EXAMPLE / part).read_bytes() for part in PARTS)
     built = drive.read_file(FOLDER, BUILT)
@@ -70,9 +77,9 @@ def main():
     else:
         report += difference(f"{BUILT} after the first run", manual, built)
     if not problem:
-        stamp_built(drive)
+        stamp_built(drive, bool(args.image))
         problem = run(work, drive, [(SECOND, []), (CLEAN, ["clean"])])
-        if drive.find(FOLDER, BUILT):
+        if drive.read_file(FOLDER, BUILT) is not None:
             report += f"  {BUILT} is still there after CLEAN\n"
     banner = args.banner.encode("latin-1")
     for key in (FIRST, SECOND, CLEAN):
@@ -81,7 +88,7 @@ def main():
         report += f"  emulator: {problem}; the end of its log:\n" + log_tail(work)
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
-    print(f"FAIL dos_example\n{report}" if report else "dos_example passed")
+    print(f"FAIL {name}\n{report}" if report else f"{name} passed")
     return 1 if report else 0
 
 

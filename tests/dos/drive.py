@@ -1,11 +1,15 @@
-"""The emulator's C: drive: VEXIL.COM and the harness at the root, one folder per case (or
-per example) holding its files, one control file per run in CTL for the harness, the
-harness's result files in OUT, and RUN.BAT, which does the runs of one emulator start."""
+"""The drives the emulator runs on. C: is a host folder that DOSBox mounts, holding RUN.BAT,
+which does the runs of one emulator start on the run drive: C: itself, or a FAT disk image
+mounted as A:. The run drive holds VEXIL.COM and the harness at its root, one folder per
+case (or per example) holding its files, one control file per run in CTL for the harness,
+and the harness's result files in OUT."""
 
 import os
 import pathlib
 import re
-import shutil
+
+from case_reader import DEFAULT_STAMP
+from fat_image import FatImage
 
 MARKER = b"VEXIL-FIXTURE:"
 SETTING_SIZE = 80 - len(MARKER)
@@ -13,6 +17,8 @@ TAIL_LIMIT = 126
 DOS_NAME = re.compile(r"[A-Za-z0-9_$~!#%&@^()'{}-]{1,8}(\.[A-Za-z0-9_$~!#%&@^()'{}-]{1,3})?")
 FIXTURE_PROGRAMS = {"program": "SHOWTAIL.COM", "fcb-program": "SHOWTAIL.COM",
                     "processor": "STANDIN.COM", "toucher": "TOUCHER.COM"}
+# A 2.88 MB floppy with 512 root entries holds a folder for every case at its root.
+DISK_KILOBYTES, DISK_ROOT_SECTORS = 2880, 32
 
 
 class CaseError(Exception):
@@ -45,15 +51,89 @@ def check_dos_names(paths):
         folded[key] = path
 
 
+class HostFolder:
+    """C: itself as the run drive: files go into the host folder, which DOSBox lists sorted
+    by name."""
+
+    mount = []
+
+    def __init__(self, root):
+        self.root = root
+
+    def make_folder(self, path, stamp):
+        (self.root / path).mkdir(parents=True, exist_ok=True)
+
+    def write(self, path, data, stamp, attributes=()):
+        target = self.root / path
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_bytes(data)
+        os.utime(target, (stamp, stamp))
+
+    def find(self, path):
+        """The host path of a file, matching names without regard to case as DOS does."""
+        place = self.root
+        for part in path.split("/"):
+            matches = [p for p in place.iterdir() if p.name.upper() == part.upper()] if place.is_dir() else []
+            if not matches:
+                return None
+            place = matches[0]
+        return place if place.is_file() else None
+
+    def read(self, path):
+        place = self.find(path)
+        return place.read_bytes() if place else None
+
+
+class DiskImage:
+    """A FAT image on C: as the run drive A:. mtools writes every file before the emulator
+    starts, in the order asked, and reads the results after it has ended."""
+
+    def __init__(self, root, name, image=None):
+        """A fresh image named name, or a copy of the image given."""
+        self.image = FatImage(root / name)
+        self.copied = bool(image)
+        if image:
+            self.image.path.write_bytes(pathlib.Path(image).read_bytes())
+        else:
+            self.image.format(DISK_KILOBYTES, "CASES", DISK_ROOT_SECTORS)
+        self.mount = [f"imgmount a C:\\{name} -t floppy", "a:"]
+        self.folders = set()  # the folders made so far
+
+    def make_folder(self, path, stamp):
+        """Makes the folder and each folder above it that is not there yet, stamped stamp."""
+        parts = path.split("/")
+        for n in range(1, len(parts) + 1):
+            folder = "/".join(parts[:n]).upper()
+            if folder not in self.folders:
+                if not (self.copied and self.image.has_folder(folder)):
+                    self.image.make_folder(folder, stamp)
+                self.folders.add(folder)
+
+    def write(self, path, data, stamp, attributes=()):
+        if "/" in path:
+            self.make_folder(path.rsplit("/", 1)[0], stamp)
+        self.image.write(path, data, stamp)
+        if attributes:
+            self.image.set_attributes(path, *(f"+{a[0]}" for a in attributes))
+
+    def read(self, path):
+        return self.image.read(path)
+
+
 class Drive:
-    def __init__(self, root, vexil, testkit):
+    def __init__(self, root, testkit, store=None, vexil=None):
+        """C: in the new folder root, the run drive store (C: itself when none is given),
+        holding a copy of vexil unless it holds VEXIL.COM already."""
         self.root = pathlib.Path(root)
-        for folder in ("CTL", "OUT"):
-            (self.root / folder).mkdir(parents=True)
-        shutil.copy(vexil, self.root / "VEXIL.COM")
-        shutil.copy(pathlib.Path(testkit) / "HARNESS.COM", self.root / "HARNESS.COM")
+        self.root.mkdir(parents=True)
+        self.store = store(self.root) if store else HostFolder(self.root)
         self.testkit = pathlib.Path(testkit)
-        self.batch = ["@echo off"]
+        for folder in ("CTL", "OUT"):
+            self.store.make_folder(folder, DEFAULT_STAMP)
+        if vexil:
+            self.store.write("VEXIL.COM", pathlib.Path(vexil).read_bytes(), DEFAULT_STAMP)
+        self.store.write("HARNESS.COM", (self.testkit / "HARNESS.COM").read_bytes(), DEFAULT_STAMP)
+        self.batch = []
 
     def add_run(self, key, args, env, folder=None):
         """Has RUN.BAT run VEXIL.COM in folder KEY (or the one given) with the arguments and
@@ -62,62 +142,46 @@ class Drive:
         tail = (" " + " ".join(args)) if args else ""
         if len(tail) > TAIL_LIMIT:
             raise CaseError(f"the arguments make a tail of {len(tail)} characters, more than DOS holds")
-        (self.root / folder).mkdir(exist_ok=True)
+        self.store.make_folder(folder, DEFAULT_STAMP)
         lines = ["\\VEXIL.COM", tail] + env
-        (self.root / "CTL" / f"{key}.TXT").write_bytes("\n".join(lines).encode("latin-1") + b"\n")
-        self.batch += [f"cd \\{folder}", f"\\HARNESS.COM {key}"]
+        self.store.write(f"CTL/{key}.TXT", "\n".join(lines).encode("latin-1") + b"\n", DEFAULT_STAMP)
+        self.batch += [f"cd \\{dos_path(folder)}", f"\\HARNESS.COM {key}"]
 
     def add_case(self, key, case):
         check_dos_names([f.path for f in case.fixtures] + [path for path, _ in case.expect_files])
-        folder = self.root / key
-        folder.mkdir()
+        self.store.make_folder(key, DEFAULT_STAMP)
         for fixture in case.fixtures:
-            target = folder / fixture.path
-            target.parent.mkdir(parents=True, exist_ok=True)
             if fixture.kind == "file":
-                target.write_bytes(fixture.content)
+                data = fixture.content
             else:
                 if fixture.kind == "toucher":
                     setting = dos_path(fixture.target)
                 else:
                     setting = str(fixture.code) + (" fcb" if fixture.kind == "fcb-program" else "")
-                program = (self.testkit / FIXTURE_PROGRAMS[fixture.kind]).read_bytes()
-                target.write_bytes(patched(program, setting))
-            os.utime(target, (fixture.stamp, fixture.stamp))
+                data = patched((self.testkit / FIXTURE_PROGRAMS[fixture.kind]).read_bytes(), setting)
+            self.store.write(f"{key}/{fixture.path}", data, fixture.stamp, fixture.attributes)
         self.add_run(key, case.args, case.env)
 
     def write_batch(self):
         """Writes RUN.BAT for the runs added since the last one, and clears the way for the
         next emulator start: its own runs, and no DONE.TXT of an earlier start."""
-        self.batch += ["cd \\", "echo done>\\OUT\\DONE.TXT"]
-        (self.root / "RUN.BAT").write_bytes("\r\n".join(self.batch).encode("latin-1") + b"\r\n")
-        self.batch = ["@echo off"]
-        (self.root / "OUT" / "DONE.TXT").unlink(missing_ok=True)
+        lines = ["@echo off"] + self.store.mount + self.batch + ["c:", "cd \\", "echo done>C:\\DONE.TXT"]
+        (self.root / "RUN.BAT").write_bytes("\r\n".join(lines).encode("latin-1") + b"\r\n")
+        self.batch = []
+        (self.root / "DONE.TXT").unlink(missing_ok=True)
 
     def finished(self):
-        return (self.root / "OUT" / "DONE.TXT").exists()
+        return (self.root / "DONE.TXT").exists()
 
     def result(self, key):
         """(stdout, stderr, launch status) of a run, or None when the harness left no status."""
-        out = self.root / "OUT"
+        out, err, status = (self.store.read(f"OUT/{key}.{ext}") for ext in ("OUT", "ERR", "XIT"))
         try:
-            status = int((out / f"{key}.XIT").read_text())
-            return (out / f"{key}.OUT").read_bytes(), (out / f"{key}.ERR").read_bytes(), status
-        except (OSError, ValueError):
+            return (out, err, int(status)) if out is not None and err is not None else None
+        except (TypeError, ValueError):
             return None
 
-    def find(self, folder, path):
-        """The host path of a file of the folder, matching names without regard to case as
-        DOS does, or None."""
-        place = self.root / folder
-        for part in path.split("/"):
-            matches = [p for p in place.iterdir() if p.name.upper() == part.upper()] if place.is_dir() else []
-            if not matches:
-                return None
-            place = matches[0]
-        return place if place.is_file() else None
-
     def read_file(self, folder, path):
-        """The bytes of a file of the folder (found as by find), or None."""
-        place = self.find(folder, path)
-        return place.read_bytes() if place else None
+        """The bytes of a file of the folder, its name matched without regard to case as DOS
+        does, or None."""
+        return self.store.read(f"{folder}/{path}")

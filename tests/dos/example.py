@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Runs VEXIL.COM on the DOS example (examples/dos) in DOSBox and shows each run's output
 and exit code: a first run builds MANUAL.TXT; the host then stamps MANUAL.TXT later than its
-chapters, and a second run, in a second emulator start, finds it up to date.
+chapters, and a second run, in a second emulator start, finds it up to date. The example
+runs in a host folder, or on a copy of the DOS distribution's floppy image.
 
 Exit code 0 when both runs ended with 0, 1 otherwise."""
 
 import argparse
-import os
+import calendar
 import pathlib
 import shutil
 import sys
@@ -16,7 +17,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
 sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared reader
 from case_reader import DEFAULT_STAMP  # noqa: E402
-from drive import DOS_NAME, Drive  # noqa: E402
+from drive import DOS_NAME, DiskImage, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402
 
 EXAMPLE = pathlib.Path(__file__).parents[2] / "examples" / "dos"
@@ -28,18 +29,20 @@ FIRST, SECOND = "FIRST", "SECOND"
 SOURCE_STAMP = DEFAULT_STAMP
 # One DOS grain (2 s) later than the chapters: an equal stamp would count as out of date.
 BUILT_STAMP = SOURCE_STAMP + 2
+# The image's chapters carry the release date; DOSBox stamps what it writes there with date 0.
+IMAGE_BUILT_STAMP = calendar.timegm((2099, 12, 31, 0, 0, 0))
 
 
-def prepare(work, vexil, testkit):
+def prepare(work, vexil, testkit, image=None):
     """A drive holding VEXIL.COM, the harness and the example's files in C:\\EXAMPLE, each
-    stamped SOURCE_STAMP so that no run depends on the host's clock."""
-    drive = Drive(work / "drive", vexil, testkit)
-    folder = drive.root / FOLDER
-    folder.mkdir()
+    stamped SOURCE_STAMP so that no run depends on the host's clock; or, given the floppy
+    image, a copy of it as A:, which holds VEXIL.COM and the example in A:\\EXAMPLE."""
+    if image:
+        return Drive(work / "drive", testkit, store=lambda root: DiskImage(root, "VEXIL.IMG", image))
+    drive = Drive(work / "drive", testkit, vexil=vexil)
     for source in sorted(EXAMPLE.iterdir()):
         if source.is_file() and DOS_NAME.fullmatch(source.name):
-            shutil.copyfile(source, folder / source.name)
-            os.utime(folder / source.name, (SOURCE_STAMP, SOURCE_STAMP))
+            drive.store.write(f"{FOLDER}/{source.name}", source.read_bytes(), SOURCE_STAMP)
     return drive
 
 
@@ -52,11 +55,11 @@ def run(work, drive, runs):
     return start(work, drive, TIMEOUT)
 
 
-def stamp_built(drive):
+def stamp_built(drive, on_image):
     """Stamps the built file, if the first run made it, later than its chapters."""
-    built = drive.find(FOLDER, BUILT)
-    if built:
-        os.utime(built, (BUILT_STAMP, BUILT_STAMP))
+    built = drive.read_file(FOLDER, BUILT)
+    if built is not None:
+        drive.store.write(f"{FOLDER}/{BUILT}", built, IMAGE_BUILT_STAMP if on_image else BUILT_STAMP)
 
 
 def text(data):
@@ -79,17 +82,19 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vexil", required=True, help="the built VEXIL.COM")
     parser.add_argument("--testkit", required=True, help="the folder of HARNESS.COM")
+    parser.add_argument("--image", help="run the example on a copy of this VEXIL.IMG")
     args = parser.parse_args()
     work = pathlib.Path(tempfile.mkdtemp(prefix="vexil-example-"))
     try:
-        drive = prepare(work, args.vexil, args.testkit)
+        drive = prepare(work, args.vexil, args.testkit, args.image)
         problem = run(work, drive, [(FIRST, [])])
-        ok = show("C:\\EXAMPLE> VEXIL      (first run: builds MANUAL.TXT)", drive.result(FIRST))
+        prompt = ("A:" if args.image else "C:") + "\\EXAMPLE> VEXIL"
+        ok = show(f"{prompt}      (first run: builds MANUAL.TXT)", drive.result(FIRST))
         if not problem:
-            stamp_built(drive)
-            print(f"(the host stamps {BUILT} one DOS grain later than its chapters)\n")
+            stamp_built(drive, bool(args.image))
+            print(f"(the host stamps {BUILT} later than its chapters)\n")
             problem = run(work, drive, [(SECOND, [])])
-            ok = show("C:\\EXAMPLE> VEXIL      (second run: nothing to do)", drive.result(SECOND)) and ok
+            ok = show(f"{prompt}      (second run: nothing to do)", drive.result(SECOND)) and ok
         built = drive.read_file(FOLDER, BUILT)
         if built is not None:
             print(f"{BUILT} as built:\n{text(built)}")

@@ -1,7 +1,8 @@
 """A FAT disk image the emulator mounts, written and read with mtools: files go in one at a
 time, so their directory entries stand in the order they were written, each with its
 chosen stamp (read as UTC, as the emulator's clock is) and attributes; results are read
-back from the image after the emulator has ended."""
+back from the image after the emulator has ended. Names are upper-cased, as DOS writes
+them, so that mtools adds no long-name entries."""
 
 import os
 import pathlib
@@ -17,16 +18,19 @@ class FatImage:
         env = dict(os.environ, MTOOLS_SKIP_CHECK="1", TZ="UTC0")
         if stamp is not None:
             env["SOURCE_DATE_EPOCH"] = str(stamp)  # the stamp of folders mtools makes
-        result = subprocess.run([command[0], "-i", str(self.path), *command[1:]], env=env,
-                                capture_output=True, check=not capture)
-        return result
+        return subprocess.run([command[0], "-i", str(self.path), *command[1:]], env=env,
+                              capture_output=True, check=not capture)
 
-    def format(self, kilobytes, label):
+    def format(self, kilobytes, label, root_sectors):
+        """A fresh floppy of that size whose root folder takes root_sectors (16 entries each)."""
         self.path.unlink(missing_ok=True)
-        self._run("mformat", "-C", "-f", str(kilobytes), "-v", label, "::")
+        self._run("mformat", "-C", "-f", str(kilobytes), "-r", str(root_sectors), "-v", label, "::")
 
     def make_folder(self, path, stamp=None):
-        self._run("mmd", "::" + path, stamp=stamp)
+        self._run("mmd", "::" + path.upper(), stamp=stamp)
+
+    def has_folder(self, path):
+        return self._run("mdir", "-b", "::" + path.upper(), capture=True).returncode == 0
 
     def write(self, path, data, stamp):
         """Writes data as the file at path (folders separated by "/"), stamped stamp."""
@@ -34,20 +38,13 @@ class FatImage:
             staged = pathlib.Path(staging) / "file"
             staged.write_bytes(data)
             os.utime(staged, (stamp, stamp))
-            self._run("mcopy", "-m", "-o", str(staged), "::" + path)
+            self._run("mcopy", "-m", "-o", str(staged), "::" + path.upper())
 
     def set_attributes(self, path, *flags):
         """Sets attributes with mattrib's flags, such as "+h" or "+s"."""
-        self._run("mattrib", *flags, "::" + path)
+        self._run("mattrib", *flags, "::" + path.upper())
 
     def read(self, path):
         """The bytes of the file at path, or None when there is no such file."""
         result = self._run("mtype", "::" + path, capture=True)
         return result.stdout if result.returncode == 0 else None
-
-    def names(self, folder):
-        """The 8.3 names of a folder's entries, hidden ones too, in directory order, "." and
-        ".." left out."""
-        result = self._run("mdir", "-a", "-b", "::" + folder, capture=True)
-        names = [line.rsplit("/", 1)[-1] for line in result.stdout.decode("latin-1").splitlines()]
-        return [name for name in names if name not in ("", ".", "..")]

@@ -4,6 +4,10 @@ that DOS can show, then the exact bytes of each case's standard output and error
 exit code compared with the case's expectations. Results come only from the files the
 harness writes: the emulator's own exit status says nothing.
 
+The cases run in a host folder that DOSBox mounts, or with --disk on a FAT disk image that
+mtools writes (each case's files in the order it lists them, with their stamps and
+attributes) and DOSBox mounts with IMGMOUNT; the results are then read back from the image.
+
 Exit code 0 when every case passed, 1 when any failed, 77 when DOSBox is not installed."""
 
 import argparse
@@ -17,11 +21,10 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside thi
 sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared reader
 from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
-from drive import CaseError, Drive  # noqa: E402
+from drive import CaseError, DiskImage, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402
 from limits import limit_cases  # noqa: E402
 
-PLATFORM = "dos"
 SKIP = 77
 
 
@@ -36,13 +39,14 @@ def verdict(case, result, drive, key, banner):
     return report
 
 
-def plan(cases, drive, failed):
-    """Lays out every case DOS can show; returns [(folder key, case)] and the skipped cases."""
+def plan(cases, drive, platforms, failed):
+    """Lays out every case these platforms show; returns [(folder key, case)] and the skipped
+    cases."""
     planned, skipped = [], []
     for case in cases:
         if case.error:
             failed[case.full_name] = f"  {case.error}\n"
-        elif not case.runs_on(PLATFORM):
+        elif not case.runs_on(*platforms):
             skipped.append(case)
         else:
             key = f"C{len(planned) + 1:03d}"
@@ -61,6 +65,7 @@ def main():
     parser.add_argument("--cases", required=True, help="the shared case folder")
     parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
     parser.add_argument("--depth", required=True, type=int, help="the deepest nesting VEXIL.COM takes")
+    parser.add_argument("--disk", action="store_true", help="run the cases on a FAT disk image")
     parser.add_argument("--keep", help="leave the drive and the emulator's log in this new folder")
     args = parser.parse_args()
     if not shutil.which("dosbox"):
@@ -70,9 +75,13 @@ def main():
     cases = read_cases(args.cases) + limit_cases(pathlib.Path(args.vexil).with_suffix(".map"), args.depth)
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-dos-"))
     work.mkdir(parents=True, exist_ok=True)
-    drive = Drive(work / "drive", args.vexil, args.testkit)
+    if args.disk:
+        platforms, store = ("dos", "dos-disk"), (lambda root: DiskImage(root, "CASES.IMG"))
+    else:
+        platforms, store = ("dos", "dos-folder"), None
+    drive = Drive(work / "drive", args.testkit, store=store, vexil=args.vexil)
     failed = {}
-    planned, skipped = plan(cases, drive, failed)
+    planned, skipped = plan(cases, drive, platforms, failed)
     drive.write_batch()
     problem = start(work, drive, timeout=60 + 2 * len(planned))
 

@@ -9,8 +9,12 @@ import re
 
 NAME = re.compile(r"[A-Za-z0-9_-]+")
 DEFAULT_STAMP = calendar.timegm((2000, 1, 1, 0, 0, 0))
-PLATFORMS = ("host", "dos")
-FILE_USAGE = "file PATH [YYYY-MM-DD hh:mm:ss with even seconds] [noeol] [crlf]"
+# "dos" is the emulator on either of its drives: "dos-folder" only on the host folder it
+# mounts, "dos-disk" only on the FAT disk image.
+PLATFORMS = ("host", "dos", "dos-folder", "dos-disk")
+DOS_PLATFORMS = ("dos", "dos-folder", "dos-disk")
+ATTRIBUTES = ("hidden", "system")
+FILE_USAGE = "file PATH [YYYY-MM-DD hh:mm:ss with even seconds] [noeol] [crlf] [hidden] [system]"
 
 
 @dataclasses.dataclass
@@ -21,6 +25,7 @@ class Fixture:
     stamp: int = DEFAULT_STAMP  # seconds since the epoch, UTC
     code: int = 0  # programs and processor: the exit code
     target: str = ""  # toucher: the file whose stamp it sets
+    attributes: tuple = ()  # file: "hidden", "system"
 
 
 @dataclasses.dataclass
@@ -28,7 +33,7 @@ class Case:
     suite: str  # the file's name without ".case"
     name: str
     source: str  # "file:line" of the "###" line, for messages
-    only: str = ""  # "", "host" or "dos"
+    only: tuple = ()  # empty, or the PLATFORMS the case runs on
     args: list = dataclasses.field(default_factory=list)  # str
     env: list = dataclasses.field(default_factory=list)  # str, "NAME=value"
     fixtures: list = dataclasses.field(default_factory=list)
@@ -42,8 +47,9 @@ class Case:
     def full_name(self):
         return f"{self.suite}.{self.name}"
 
-    def runs_on(self, platform):
-        return self.only in ("", platform)
+    def runs_on(self, *platforms):
+        """Whether a runner that shows these platforms runs the case."""
+        return not self.only or any(platform in self.only for platform in platforms)
 
     def fail(self, line, why):
         if not self.error:
@@ -119,9 +125,13 @@ class Reader:
         for needed in ("stdout", "stderr", "exit"):
             if needed not in seen:
                 case.fail(self.at, f"the case gives no {needed}")
-        # Only DOS fills the FCBs, so a case that shows them cannot run anywhere else.
-        if any(f.kind == "fcb-program" for f in case.fixtures) and case.only != "dos":
-            case.fail(self.at, "a case with an fcb-program is marked only dos")
+        # Only DOS fills the FCBs, so a case that shows them cannot run anywhere else; only a
+        # disk image holds hidden and system files.
+        if any(f.kind == "fcb-program" for f in case.fixtures) and not (
+                case.only and all(platform in DOS_PLATFORMS for platform in case.only)):
+            case.fail(self.at, "a case with an fcb-program runs only on DOS")
+        if any(f.attributes for f in case.fixtures) and case.only != ("dos-disk",):
+            case.fail(self.at, "a case with a hidden or system file is marked only dos-disk")
         return case
 
     def directive(self, case, line, seen):
@@ -139,10 +149,10 @@ class Reader:
                 case.fail(number, "an env string holds NAME=value")
             case.env.append(rest)
         elif keyword == "only":
-            if len(words) != 1 or words[0] not in PLATFORMS:
-                case.fail(number, "only " + " or only ".join(PLATFORMS))
+            if case.only or not words or any(w not in PLATFORMS for w in words) or len(set(words)) < len(words):
+                case.fail(number, "one line only followed by some of " + " ".join(PLATFORMS))
             else:
-                case.only = words[0]
+                case.only = tuple(words)
         elif keyword == "file":
             self.file(case, words)
         elif keyword in ("program", "fcb-program", "processor"):
@@ -180,6 +190,8 @@ class Reader:
                 noeol = True
             elif words[i] == "crlf":
                 crlf = True
+            elif words[i] in ATTRIBUTES and words[i] not in fixture.attributes:
+                fixture.attributes += (words[i],)
             elif i + 1 < len(words) and parse_stamp(words[i], words[i + 1]) is not None:
                 fixture.stamp = parse_stamp(words[i], words[i + 1])
                 i += 1

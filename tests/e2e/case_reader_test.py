@@ -12,6 +12,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 from case_reader import FILE_USAGE, read_cases  # noqa: E402
 
 EXPECTATIONS = "stdout\nend\nstderr\nend\nexit 0\n"
+ONLY_USAGE = "one line only followed by some of host dos dos-folder dos-disk"
 
 
 def read(files):
@@ -30,7 +31,7 @@ class CaseReaderTest(unittest.TestCase):
                                    "stdout\n@banner\n\nend\nstderr\nend\nexit 255\n"
                                    "expect-file out.txt\nmade\nend\n"})
         self.assertEqual(case.error, "")
-        self.assertEqual((case.full_name, case.only), ("one.first", ""))
+        self.assertEqual((case.full_name, case.only), ("one.first", ()))
         self.assertEqual((case.args, case.env), (["-n", "all"], ["PATH=A;B", "E="]))
         file, program, toucher = case.fixtures
         self.assertEqual((file.kind, file.path, file.content, file.stamp), ("file", "src/a.c", b"x \\\ty", 946684798))
@@ -55,13 +56,35 @@ class CaseReaderTest(unittest.TestCase):
             ("### c\nfile f 2000-01-01 00:00:01\nend\n" + EXPECTATIONS, ":2: " + FILE_USAGE),
             ("### c\nexit 256\nstdout\nend\nstderr\nend\n", ":2: exit CODE"),
             ("### c\nenv PATH\n" + EXPECTATIONS, ":2: an env string holds NAME=value"),
-            ("### c\nonly windows\n" + EXPECTATIONS, ":2: only host or only dos"),
-            ("### c\nfcb-program cc.com 0\n" + EXPECTATIONS, ":7: a case with an fcb-program is marked only dos"),
+            ("### c\nonly windows\n" + EXPECTATIONS, ":2: " + ONLY_USAGE),
+            ("### c\nonly dos dos\n" + EXPECTATIONS, ":2: " + ONLY_USAGE),
+            ("### c\nonly host\nonly dos\n" + EXPECTATIONS, ":3: " + ONLY_USAGE),
+            ("### c\nfcb-program cc.com 0\n" + EXPECTATIONS, ":7: a case with an fcb-program runs only on DOS"),
+            ("### c\nonly host dos\nfcb-program cc.com 0\n" + EXPECTATIONS,
+             ":8: a case with an fcb-program runs only on DOS"),
+            ("### c\nonly dos\nfile f hidden\nend\n" + EXPECTATIONS,
+             ":9: a case with a hidden or system file is marked only dos-disk"),
+            ("### c\nfile f hidden hidden\nend\n" + EXPECTATIONS, ":2: " + FILE_USAGE),
             ("### a b\n" + EXPECTATIONS, ":1: a case name holds letters, digits, '_' and '-' only"),
         ]
         for text, error in table:
             case = read({"one.case": text})[0]
             self.assertTrue(case.error.endswith("one.case" + error), f"{case.error!r} for {text!r}")
+
+    def test_attributes_of_a_file_fixture(self):
+        [case] = read({"one.case": "### c\nonly dos-disk\nfile f system crlf hidden\nend\nfile g\nend\n" + EXPECTATIONS})
+        self.assertEqual(case.error, "")
+        self.assertEqual([f.attributes for f in case.fixtures], [("system", "hidden"), ()])
+
+    def test_the_platforms_a_case_runs_on(self):
+        table = [("", True, True, True), ("host", True, False, False), ("dos", False, True, True),
+                 ("dos-folder", False, True, False), ("dos-disk", False, False, True),
+                 ("host dos-folder", True, True, False)]
+        for only, host, folder, disk in table:
+            [case] = read({"one.case": "### c\n" + (f"only {only}\n" if only else "") + EXPECTATIONS})
+            self.assertEqual(case.error, "")
+            runs = (case.runs_on("host"), case.runs_on("dos", "dos-folder"), case.runs_on("dos", "dos-disk"))
+            self.assertEqual(runs, (host, folder, disk), only)
 
     def test_a_name_is_unique_across_files(self):
         first, second = read({"a.case": "### same\n" + EXPECTATIONS, "b.case": "### same\n" + EXPECTATIONS})

@@ -139,7 +139,7 @@ def main():
             elif case.error:
                 report = f"  {case.error}\n"
             elif not case.runs_on(PLATFORM):
-                raise Skipped(f"runs on {case.only} only")
+                raise Skipped(f"runs on {' '.join(case.only)} only")
             else:
                 report = run_case(case, vexil, banner, utc, touch)
         except Skipped as why:
