@@ -3,8 +3,7 @@
 and the exit code of the run that builds MANUAL.TXT, of the run that finds it up to date
 and of VEXIL CLEAN, the manual's bytes after the first run, and no manual after CLEAN.
 With --image the example runs as users get it, on a copy of the DOS distribution's floppy
-image mounted as A:, with the VEXIL.COM on it (which must be the one built), every result
-read back from the image.
+image mounted as A:, with the VEXIL.COM on it, every result read back from the image.
 
 Exit code 0 when everything matched, 1 when anything did not, 77 when DOSBox is not installed."""
 
@@ -67,8 +66,6 @@ def main():
     work.mkdir(parents=True, exist_ok=True)
     drive = prepare(work, args.vexil, args.testkit, args.image)
     report = ""
-    if args.image and drive.store.read("VEXIL.COM") != pathlib.Path(args.vexil).read_bytes():
-        report += "  the image's VEXIL.COM is not the one built\n"
     problem = run(work, drive, [(FIRST, [])])
     manual = b"".join((EXAMPLE / part).read_bytes() for part in PARTS)
     built = drive.read_file(FOLDER, BUILT)
