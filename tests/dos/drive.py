@@ -64,6 +64,7 @@ class HostFolder:
         (self.root / path).mkdir(parents=True, exist_ok=True)
 
     def write(self, path, data, stamp, attributes=()):
+        # No attributes come here: a case with a hidden or system file runs on the disk only.
         target = self.root / path
         target.parent.mkdir(parents=True, exist_ok=True)
         target.write_bytes(data)
@@ -114,7 +115,7 @@ class DiskImage:
             self.make_folder(path.rsplit("/", 1)[0], stamp)
         self.image.write(path, data, stamp)
         if attributes:
-            self.image.set_attributes(path, *(f"+{a[0]}" for a in attributes))
+            self.image.set_attributes(path, *(f"+{a[0]}" for a in attributes))  # +h, +s
 
     def read(self, path):
         return self.image.read(path)
