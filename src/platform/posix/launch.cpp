@@ -1,11 +1,10 @@
 // Program launch on the host: posix_spawn (no PATH search) of the resolved program file with
-// the command tail split into arguments, then a wait. VEXIL ignores SIGINT and SIGQUIT while
-// the child runs; the child starts with the default dispositions of SIGINT, SIGQUIT and
-// SIGPIPE. Every launch drops the cached directory listings, since the child may have
-// changed any directory.
+// the command tail split into arguments, then a wait, during which job_signals deals with
+// the signals that reach VEXIL; the child starts with the default dispositions of SIGINT,
+// SIGQUIT and SIGPIPE and the signal mask VEXIL had. Every launch drops the cached directory
+// listings, since the child may have changed any directory.
 #include "platform/launch.h"
 
-#include <errno.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +15,7 @@
 #include "dir_listing.h"
 #include "host_environment.h"
 #include "host_path.h"
+#include "job_signals.h"
 
 namespace {
 
@@ -42,17 +42,6 @@ std::vector<std::string> split_tail(const char* tail) {
     return args;
 }
 
-struct SavedDispositions {
-    struct sigaction interrupt, quit, child;
-};
-
-void set_disposition(int signal_number, void (*handler)(int), struct sigaction* old) {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, old);
-}
-
 // The launch status of a wait status.
 int status_of(int wait_status) {
     if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
@@ -76,14 +65,10 @@ int spawn_and_wait(const std::string& program, const std::vector<std::string>& a
     sigaddset(&defaults, SIGQUIT);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-    // SIGCHLD goes back to its default while we wait: had VEXIL been started with it
-    // ignored, the child would be reaped unseen and its status lost.
-    SavedDispositions saved;
-    set_disposition(SIGINT, SIG_IGN, &saved.interrupt);
-    set_disposition(SIGQUIT, SIG_IGN, &saved.quit);
-    set_disposition(SIGCHLD, SIG_DFL, &saved.child);
+    hold_job_signals();
+    posix_spawnattr_setsigmask(&attributes, program_signal_mask());
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t child;
     // glibc reports a failed exec in the child (missing, not executable, no program image)
@@ -93,17 +78,10 @@ int spawn_and_wait(const std::string& program, const std::vector<std::string>& a
     int status = -1;
     if (error == 0) {
         int wait_status;
-        pid_t waited;
-        do {
-            waited = waitpid(child, &wait_status, 0);
-        } while (waited < 0 && errno == EINTR);
         // A child that started but whose end cannot be read counts as an abnormal end.
-        status = waited == child ? status_of(wait_status) : 0x200;
+        status = wait_for_job(child, &wait_status) ? status_of(wait_status) : 0x200;
     }
-
-    sigaction(SIGINT, &saved.interrupt, nullptr);
-    sigaction(SIGQUIT, &saved.quit, nullptr);
-    sigaction(SIGCHLD, &saved.child, nullptr);
+    release_job_signals();
     return status;
 }
 
