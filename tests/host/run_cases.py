@@ -13,7 +13,6 @@ import os
 import pathlib
 import shutil
 import sys
-import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))
@@ -27,29 +26,15 @@ PLATFORM = "host"
 SKIP = 77
 
 
-def local_time_is_utc():
-    """Whether a process without TZ takes UTC for local time, checked in winter and summer."""
-    saved = os.environ.pop("TZ", None)
-    time.tzset()
-    utc = all(time.localtime(instant).tm_gmtoff == 0 for instant in (946684800, 962409600))
-    if saved is not None:
-        os.environ["TZ"] = saved
-    time.tzset()
-    return utc
-
-
-def child_environment(case, utc):
-    """The case's env strings, in order. VEXIL reads the stamps, written in UTC, back in local
-    time; where that is not UTC, TZ=UTC is added for the cases without -d, whose output
-    cannot show it (the -d dump lists every string)."""
+def child_environment(case):
+    """The case's env strings, in order; the stamps are written in UTC, as the host build
+    reads them."""
     env = {}
     for string in case.env:
         name, _, value = string.partition("=")
         if name in env or not name:
             raise RuntimeError(f"the host cannot pass the env string {string!r} exactly")
         env[name.encode(ENCODING)] = value.encode(ENCODING)
-    if not utc and not {"-d", "-D"} & set(case.args):
-        env[b"TZ"] = b"UTC"
     return env
 
 
@@ -74,7 +59,7 @@ def script(fixture, touch):
     return ("#!/bin/sh\n" + body).encode(ENCODING)
 
 
-def run_case(case, vexil, banner, utc, touch):
+def run_case(case, vexil, banner, touch):
     """The failure report of one case, "" when it passed."""
     with Sandbox(vexil) as box:
         try:
@@ -83,7 +68,7 @@ def run_case(case, vexil, banner, utc, touch):
                     box.write(fixture.path, fixture.content, fixture.stamp)
                 else:
                     box.write(fixture.path, script(fixture, touch), fixture.stamp, mode=0o755)
-            env = child_environment(case, utc)
+            env = child_environment(case)
         except RuntimeError as problem:
             return f"  {problem}\n"
         out, err, status = box.run(case.args, env)
@@ -128,7 +113,6 @@ def main():
         print(f"no runnable vexil at {vexil}")
         return 1
     touch = shutil.which("touch")
-    utc = local_time_is_utc()
     banner = args.banner.encode(ENCODING)
     passed = failed = skipped = 0
     for name in chosen:
@@ -141,7 +125,7 @@ def main():
             elif not case.runs_on(PLATFORM):
                 raise Skipped(f"runs on {' '.join(case.only)} only")
             else:
-                report = run_case(case, vexil, banner, utc, touch)
+                report = run_case(case, vexil, banner, touch)
         except Skipped as why:
             print(f"SKIP {name}: {why}")
             skipped += 1

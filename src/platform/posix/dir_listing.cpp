@@ -71,20 +71,22 @@ struct ReadName {
     unsigned char type;
 };
 
-// The DOS date and time of a host time stamp, as pack_dos_stamp gives them.
+// The DOS date and time of a host time stamp, as pack_dos_stamp gives them. The fields are
+// those of UTC: local time goes back an hour when daylight saving time ends, and stamps
+// must order as the instants do.
 void convert_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
     const uint16_t first_date = (1 << 5) | 1;  // 1980-01-01
     const uint16_t last_date = (127 << 9) | (12 << 5) | 31;  // 2107-12-31
     const uint16_t last_time = (23 << 11) | (59 << 5) | 29;  // 23:59:58
     time_t t = static_cast<time_t>(seconds);
-    struct tm local;
-    if (!localtime_r(&t, &local)) {
+    struct tm utc;
+    if (!gmtime_r(&t, &utc)) {
         // Only times far outside any calendar fail to convert.
         *date = seconds < 0 ? first_date : last_date;
         *time = seconds < 0 ? 0 : last_time;
         return;
     }
-    int year = local.tm_year + 1900;
+    int year = utc.tm_year + 1900;
     if (year < 1980) {
         *date = first_date;
         *time = 0;
@@ -92,13 +94,13 @@ void convert_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
         *date = last_date;
         *time = last_time;
     } else {
-        int second = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second stays in its minute
-        *date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-        *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (second / 2));
+        int second = utc.tm_sec > 59 ? 59 : utc.tm_sec;  // a leap second stays in its minute
+        *date = static_cast<uint16_t>(((year - 1980) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
+        *time = static_cast<uint16_t>((utc.tm_hour << 11) | (utc.tm_min << 5) | (second / 2));
     }
 }
 
-// The files of a tree share few stamps, and localtime_r costs hundreds of instructions: the
+// The files of a tree share few stamps, and gmtime_r costs hundreds of instructions: the
 // last few conversions are kept, each for exactly its second.
 struct KeptStamp {
     long long seconds;

@@ -59,6 +59,6 @@ void prefixed_names(const Listing& listing, const std::string& prefix, size_t* f
 // text with a-z upper-cased.
 std::string upper_ascii(const std::string& text);
 
-// The DOS date and time words of a host time stamp in local time, clamped to 1980-2107. The
-// time zone is taken as fixed for the run: recent conversions are reused.
+// The DOS date and time words of a host time stamp in UTC, clamped to 1980-2107; recent
+// conversions are reused.
 void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time);

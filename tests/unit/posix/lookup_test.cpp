@@ -18,14 +18,15 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Local time is UTC while it lives; the zone before is restored after.
-class UtcZone {
+// Local time is that of New York (daylight saving time from March to November) while it
+// lives; the zone before is restored after. The rule is spelled out, so no zone file is read.
+class NewYorkZone {
 public:
-    UtcZone() : had_tz(getenv("TZ") != nullptr), old_tz(had_tz ? getenv("TZ") : "") {
-        setenv("TZ", "UTC", 1);
+    NewYorkZone() : had_tz(getenv("TZ") != nullptr), old_tz(had_tz ? getenv("TZ") : "") {
+        setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
         tzset();
     }
-    ~UtcZone() {
+    ~NewYorkZone() {
         if (had_tz)
             setenv("TZ", old_tz.c_str(), 1);
         else
@@ -144,8 +145,8 @@ TEST_F(LookupTest, OrdinaryFilesOnly) {
     close(sock);
 }
 
-TEST_F(LookupTest, StampsArePackedInLocalTimeAndClamped) {
-    UtcZone utc;
+TEST_F(LookupTest, StampsArePackedInUtcAndClamped) {
+    NewYorkZone new_york;
     const struct {
         long long seconds;
         unsigned date, time;
@@ -155,6 +156,10 @@ TEST_F(LookupTest, StampsArePackedInLocalTimeAndClamped) {
         {315532802, 0x0021, 0x0001},
         {961076731, (20 << 9) | (6 << 5) | 15, (13 << 11) | (45 << 5) | 15},  // 2000-06-15 13:45:31
         {951782400, (20 << 9) | (2 << 5) | 29, 0},  // 2000-02-29
+        {1793512200, 0x5D61, 0x2E40},  // 2026-11-01 05:50 UTC, 01:50 in New York before the clocks go back
+        {1793514000, 0x5D61, 0x3280},  // 06:20 UTC, 01:20 in New York after: still later
+        {1772953198, 0x5C68, 0x377D},  // 2026-03-08 06:59:58 UTC, 01:59:58 in New York
+        {1772953200, 0x5C68, 0x3800},  // 07:00 UTC, 03:00 in New York after the clocks go forward
         {315532799, 0x0021, 0x0000},   // 1979-12-31 23:59:59 counts as the first stamp
         {0, 0x0021, 0x0000},
         {-86400, 0x0021, 0x0000},
@@ -175,7 +180,7 @@ TEST_F(LookupTest, StampsArePackedInLocalTimeAndClamped) {
 // More distinct stamps than recent conversions are kept, revisited in turn: every file gets
 // the packing of its own second.
 TEST_F(LookupTest, EveryFileGetsTheStampOfItsOwnSecond) {
-    UtcZone utc;
+    NewYorkZone new_york;
     const long long base = 946684800;  // 2000-01-01
     const int seconds_of[] = {0, 3600, 0, 3600, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 0, 12, 3600, 86400, 2};
     for (size_t i = 0; i < std::size(seconds_of); ++i) {
