@@ -71,6 +71,11 @@ def comments_makefile():
     return head + block * count
 
 
+def many_variables(count):
+    """An environment of count variables beside ENV, names short enough for the kernel's limit."""
+    return dict(ENV, **{f"V{i}": "1" for i in range(count)})
+
+
 def write(path, text):
     with open(path, "w", newline="") as f:
         f.write(text)
@@ -113,13 +118,13 @@ def parse_dir(root, name, text):
 
 # ---- running and timing -------------------------------------------------------------------
 
-def spawn(argv, cwd):
+def spawn(argv, cwd, env=ENV):
     """Runs argv in cwd with output discarded; returns (seconds, exit code)."""
     devnull = os.open(os.devnull, os.O_RDWR)
     actions = [(os.POSIX_SPAWN_DUP2, devnull, fd) for fd in (0, 1, 2)]
     os.chdir(cwd)
     start = time.perf_counter_ns()
-    pid = os.posix_spawn(argv[0], argv, ENV, file_actions=actions)
+    pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
     _, status = os.waitpid(pid, 0)
     elapsed = (time.perf_counter_ns() - start) / 1e9
     os.close(devnull)
@@ -134,7 +139,7 @@ def output_of(argv, cwd):
 
 
 def medians(commands, rounds, warmup=2):
-    """commands: {label: (argv, cwd)}. Every round runs each once, starting one further on."""
+    """commands: {label: (argv, cwd[, env])}. Every round runs each once, starting one further on."""
     labels = list(commands)
     times = {label: [] for label in labels}
     for r in range(warmup + rounds):
@@ -268,6 +273,8 @@ def time_workloads(s, rounds):
                        "ninja": ([s.ninja, "-n"], s.noop)}, rounds(150))
     t["3b"] = medians({"vexil": ([v, "-n"], s.comments), "make": (s.gnu + ["-n"], s.comments)}, rounds(150))
     t["parse"] = medians({k: ([v, "-n", "c0000"], d) for k, d in s.parse.items()}, rounds(300))
+    t["env"] = medians({n: ([v, "-n", "c0000"], s.parse["floor"], many_variables(n)) for n in (10_000, 100_000)},
+                       rounds(30))
     return t
 
 
@@ -304,6 +311,9 @@ def report(s, t):
           f"{verdict(t2['vexil'] <= 1.2 * t2['floor'])}")
     print(f"  3  parse above 200 MB/s: graph {throughput['graph']:.0f}, comments {throughput['comments']:.0f}  "
           f"{verdict(min(throughput.values()) > 200)}")
+    te = t["env"]
+    print(f"  4  start-up with 100,000 variables at most 10x that with 10,000 ({fmt(te[10_000])}): "
+          f"{te[100_000] / te[10_000]:.2f}x  {verdict(te[100_000] <= 10 * te[10_000])}")
 
 
 def profile(s):

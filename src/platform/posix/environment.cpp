@@ -1,5 +1,7 @@
-// The environment service reads the table afresh at every call, in its own order, and keeps
-// no copy; strings without "=" are passed on too (the import skips them).
+// The environment service reads the strings afresh at every call, in the table's own order,
+// and keeps no copy; strings without "=" are passed on too (the import skips them). The
+// recorded table is fixed for the run, so its length is counted once and a string is
+// reached without a walk; the live environ may change between calls and is walked.
 #include "platform/environment.h"
 
 #include <string.h>
@@ -10,18 +12,24 @@
 namespace {
 
 char** recorded;
+int recorded_count;
 
 const char* string_at(int index) {
-    char** env = host_environment();
-    if (!env || index < 0) return nullptr;
+    if (index < 0) return nullptr;
+    if (recorded) return index < recorded_count ? recorded[index] : nullptr;
+    if (!environ) return nullptr;
     for (int i = 0; i < index; ++i)
-        if (!env[i]) return nullptr;
-    return env[index];
+        if (!environ[i]) return nullptr;
+    return environ[index];
 }
 
 }  // namespace
 
-void record_environment(char** env) { recorded = env; }
+void record_environment(char** env) {
+    recorded = env;
+    recorded_count = 0;
+    while (env && env[recorded_count]) ++recorded_count;
+}
 
 char** host_environment() { return recorded ? recorded : environ; }
 
