@@ -34,6 +34,10 @@ struct OpenFile {
 };
 std::vector<OpenFile> open_files;
 
+// The pattern of every search since the last reset: a record's state holds only an index
+// into this list, so that it fits the small record of DOS as well.
+std::vector<std::string> patterns;
+
 // Every block the heap gave since the last reset, which frees them: nothing of the core
 // refers to them once its globals are cleared. Until then they stay reachable from here,
 // up to the leak check at exit, which is why the list itself is never destroyed.
@@ -48,6 +52,7 @@ void reset() {
     heap_blocks.clear();
     open_files.clear();
     refused_name.clear();
+    patterns.clear();
     out.clear();
     err.clear();
     environment.clear();
@@ -83,9 +88,9 @@ void split_path(const std::string& path, std::string& dir, std::string& name) {
     name = cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// The search state: the pattern and the index of the next entry to try.
+// The search state: the pattern's index in patterns and the index of the next entry to try.
 struct State {
-    char pattern[100];
+    uint32_t pattern;
     uint32_t next;
 };
 static_assert(sizeof(State) <= FIND_STATE_SIZE, "search state must fit the record");
@@ -94,7 +99,7 @@ FindResult find_from(FindRecord* record) {
     State state;
     std::memcpy(&state, record->state, sizeof state);
     std::string dir, name;
-    split_path(upper(state.pattern), dir, name);
+    split_path(upper(patterns[state.pattern]), dir, name);
     for (uint32_t i = state.next; i < directory.size(); ++i) {
         std::string edir, ename;
         split_path(upper(directory[i].path), edir, ename);
@@ -160,8 +165,8 @@ unsigned file_read(int handle, char* buffer, unsigned capacity) {
 void file_close(int handle) { fake::open_files[handle].in_use = false; }
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
-    fake::State state{};
-    std::strncpy(state.pattern, pattern, sizeof state.pattern - 1);
+    fake::State state{static_cast<uint32_t>(fake::patterns.size()), 0};
+    fake::patterns.push_back(pattern);
     std::memcpy(record->state, &state, sizeof state);
     return fake::find_from(record);
 }
@@ -173,10 +178,12 @@ const char* find_refused_name() { return fake::refused_name.c_str(); }
 namespace {
 
 int scripted_launch(const char* path, const char* tail, bool processor) {
-    fake::launches.push_back({path, tail, processor});
-    if (fake::launch_results.empty()) return 0;
-    int status = fake::launch_results.front();
-    fake::launch_results.erase(fake::launch_results.begin());
+    int status = 0;
+    if (!fake::launch_results.empty()) {
+        status = fake::launch_results.front();
+        fake::launch_results.erase(fake::launch_results.begin());
+    }
+    fake::launches.push_back({path, tail, processor, status, fake::out.size()});
     return status;
 }
 

@@ -18,6 +18,8 @@ struct Launch {
     std::string path;
     std::string tail;
     bool processor;
+    int status;         // what the launch returned
+    size_t out_before;  // bytes of standard output written before it
 };
 
 struct Halted {

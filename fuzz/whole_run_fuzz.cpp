@@ -1,0 +1,105 @@
+// The whole run, from the arguments to the last command, with the real engine and runner
+// over a fake directory of programs, batch files and sources whose launches answer with
+// scripted results. Input: one byte of options (bit 0 -n, 1 -i, 2 -s, 3 a named target
+// "prog.exe"), one byte choosing which sources are newer than the targets, one byte n (mod
+// 9) and n bytes choosing the results of the first n launches; the rest is the makefile.
+//
+// What must hold: the banner comes first, every launch is preceded by its own echo and
+// standard output holds nothing else; -n launches nothing; a failed launch (-1) halts at
+// once; a program that fails halts with its status unless -i is given; a run either
+// returns 0 without a halt message or halts with 255 and one.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/flags.h"
+#include "driver/driver.h"
+#include "halt_check.h"
+
+namespace {
+
+const char banner[] = "VEXIL Make Utility  Version 1.0\r\n";
+
+// Launch statuses: success, exit codes, a refused start, Ctrl-C, another abnormal end.
+const int results[] = {0, 1, 2, 255, -1, 0x102, 0x20F, 0x300};
+
+void set_up(uint8_t newer) {
+    fake::reset();
+    fake::environment = {"PATH=C:\\BIN;;C:\\TOOLS\\", "COMSPEC=C:\\COMMAND.COM"};
+    const uint16_t day = fake::date_of(1990, 6, 1);
+    const char* sources[] = {"MAIN.C", "UTIL.C", "DEFS.H", "A", "B", "SUB\\X.C", "C:\\BIN\\LIB.C", "NOTES.TXT"};
+    for (int i = 0; i < 8; ++i)
+        fake::directory.push_back({sources[i], day, fake::time_of((newer >> i & 1) ? 13 : 11, 0, 0), ""});
+    for (const char* target : {"PROG.EXE", "MAIN.OBJ", "UTIL.OBJ", "ALL"})
+        fake::directory.push_back({target, day, fake::time_of(12, 0, 0), ""});
+    for (const char* program : {"CC.EXE", "LINK.EXE", "RUN.BAT", "SUB\\TOOL.COM", "C:\\BIN\\ASM.COM",
+                                "C:\\BIN\\LINK.BAT", "C:\\TOOLS\\LIB.EXE", "C:\\COMMAND.COM"})
+        fake::directory.push_back({program, day, fake::time_of(10, 0, 0), ""});
+}
+
+std::string echo_of(const fake::Launch& launch) {
+    return launch.processor ? "\r\n" + launch.tail + "\r\n" : "\r\n" + launch.path + " " + launch.tail + "\r\n";
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void check_run(bool halted) {
+    if (fake::out.compare(0, sizeof banner - 1, banner) != 0) std::abort();
+    if (flag_n && !fake::launches.empty()) std::abort();
+    size_t echoed_to = sizeof banner - 1;
+    for (size_t i = 0; i < fake::launches.size(); ++i) {
+        const fake::Launch& launch = fake::launches[i];
+        std::string echo = echo_of(launch);
+        if (launch.out_before != echoed_to + echo.size()) std::abort();
+        if (fake::out.compare(echoed_to, echo.size(), echo) != 0) std::abort();
+        echoed_to = launch.out_before;
+        bool last = i + 1 == fake::launches.size();
+        if (launch.status == -1) {
+            const char* refusal = launch.processor ? "Halting - System command processor not found\r\n"
+                                                   : "\r\nHalting - The command could not be executed\r\n";
+            if (!last || !halted || fake::err != refusal) std::abort();
+        } else if (launch.status > 0 && !flag_i) {
+            std::string failed = "\r\nHalting - Command executed failed " + std::to_string(launch.status) + "\r\n";
+            if (!last || !halted || fake::err != failed) std::abort();
+        } else if (last && halted && fake::err.find("Command executed failed") != std::string::npos) {
+            std::abort();  // a success, or a failure under -i, never ends the run
+        }
+    }
+    // After the last launch only a run that then halted may have echoed one more line.
+    if (!halted && !flag_n && echoed_to != fake::out.size()) std::abort();
+    if (!halted && fake::err.find("Halting - ") != std::string::npos) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    uint8_t options = data[0];
+    set_up(data[1]);
+    size_t at = 3;
+    for (unsigned n = data[2] % 9; n && at < size; --n) fake::launch_results.push_back(results[data[at++] % 8]);
+    fake::directory.push_back({"MAKEFILE", 0, 0, std::string(reinterpret_cast<const char*>(data + at), size - at)});
+
+    std::vector<std::string> args{"vexil"};
+    if (options & 1) args.push_back("-n");
+    if (options & 2) args.push_back("-i");
+    if (options & 4) args.push_back("-s");
+    if (options & 8) args.push_back("prog.exe");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    bool halted = false;
+    try {
+        if (vexil_main(static_cast<int>(args.size()), argv.data()) != 0) std::abort();
+    } catch (const fake::Halted& h) {
+        halt_message(h);
+        halted = true;
+    }
+    check_run(halted);
+    return 0;
+}
