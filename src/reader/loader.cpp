@@ -1,6 +1,6 @@
 // In the text block a line feed ends a line and byte 13 only ever marks a continuation.
-// The block is sized from the file's directory entry and holds at most 65,535 bytes of
-// text, the most a 16-bit length can describe.
+// The block is sized from the open file and holds at most 65,535 bytes of text, the most a
+// 16-bit length can describe.
 #include "reader/loader.h"
 
 #include "base/find.h"
@@ -74,12 +74,17 @@ struct Preprocessor {
     }
 };
 
-// The number of bytes the text block must hold, or halts when the file is too large.
+// The number of bytes the text block must hold, or halts when the file is too large. The
+// makefile's name is looked up as every name is, so that one too long for a directory
+// record halts as anywhere else; but the length is that of the open file itself, whole:
+// the search may have found another file (the name may hold wildcards), and a directory
+// entry keeps only the low 32 bits of a size.
 unsigned long makefile_length(const char* name, int handle) {
     FindRecord entry;
-    long length = find_first(&entry, name) ? static_cast<long>(entry.size) : file_size(handle);
-    // A file without a size (a pipe, a device) is read up to one byte past the limit, so
-    // that a longer one is still refused.
+    find_first(&entry, name);
+    long length = file_size(handle);
+    // A file without a size (a pipe, a device), or one whose size does not fit a long, is
+    // read up to one byte past the limit, so that a longer one is still refused.
     if (length < 0) return MAX_TEXT + 1;
     if (static_cast<unsigned long>(length) > MAX_TEXT) out_of_memory();
     return static_cast<unsigned long>(length);

@@ -1,8 +1,9 @@
 """Hostile input on the host: oversize tokens and rule lines, odd bytes, makefiles that are no
-ordinary file, pipes, a chain as deep as a makefile can hold, a long PATH, broken command
-processors, and closed or broken output. Each run must end with a clear halt or a correct
-result, never a crash or a hang, and must leave the user's files as they were. Runs a case
-can state are cases; the others, whose plumbing no case file can state, are checks."""
+ordinary file, a sparse makefile of 4 GiB, pipes, a chain as deep as a makefile can hold, a
+long PATH, broken command processors, and closed or broken output. Each run must end with a
+clear halt or a correct result, never a crash or a hang, and must leave the user's files as
+they were. Runs a case can state are cases; the others, whose plumbing no case file can
+state, are checks."""
 
 import os
 
@@ -137,6 +138,19 @@ def makefile_from_a_pipe_is_read_to_its_end_within_the_limit(check):
         check.same("standard error", err, check.private("err"))
 
 
+def makefile_length_is_that_of_the_opened_file(check):
+    """Not the low 32 bits of its size, nor the size of another file that a directory search
+    for the name (a wildcard) matches."""
+    box = check.box
+    box.write("all", b"", NEWER)
+    box.write("huge", b"all :\n#" + b"x" * 27 + b"\n", OLDER)  # 35 bytes, then zeros
+    os.truncate(box.folder / "huge", (1 << 32) + 35)
+    check.halt(box.run(["-f", "huge"], {}), b"Halting - Out of memory,  makefile too large\r\n")
+    box.write("mk*", b"all :\n", OLDER)
+    box.write("mk!", b"x\n", OLDER)  # sorts first among the names mk* matches
+    check.outcome(box.run(["-f", "mk*"], {}), check.banner_line, b"ALL  Already up to date\r\n", 0)
+
+
 def path_of_50_parts_keeps_every_part(check):
     box = check.box
     path = ";".join(("makefile" if i == 7 else "D") + str(i) for i in range(50))
@@ -194,6 +208,7 @@ def a_halt_leaves_the_users_files_as_they_were(check):
 
 CHECKS = {check.__name__: check for check in (
     bytes_above_127_pass_through_unchanged, makefiles_that_are_no_ordinary_file, unreadable_makefile,
-    makefile_from_a_pipe_is_read_to_its_end_within_the_limit, path_of_50_parts_keeps_every_part,
-    file_name_longer_than_a_record_holds_halts_naming_it, command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
+    makefile_from_a_pipe_is_read_to_its_end_within_the_limit, makefile_length_is_that_of_the_opened_file,
+    path_of_50_parts_keeps_every_part, file_name_longer_than_a_record_holds_halts_naming_it,
+    command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
     a_halt_leaves_the_users_files_as_they_were)}
