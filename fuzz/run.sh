@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses (fuzz/*_fuzz.cpp) with clang++ and the address and undefined
 # sanitizers in a CMake build folder of their own, over the core as the tests build it, then
-# runs each, all at once, for a fixed budget from its seed corpus in fuzz/corpus/<harness>/.
+# runs each, all at once, for a fixed budget from its seed corpus in fuzz/corpus/<harness>/
+# (a harness built again under the DOS limits, <harness>_dos, shares the seeds).
 # Exits non-zero on any finding.
 #
 # usage: fuzz/run.sh [SECONDS]   (default 60 per harness; FUZZ_BUILD names the build folder,
@@ -12,6 +13,7 @@ seconds="${1:-60}"
 build="${FUZZ_BUILD:-$repo/build-fuzz}"
 harnesses=()
 for source in "$repo"/fuzz/*_fuzz.cpp; do harnesses+=("$(basename "$source" .cpp)"); done
+harnesses+=(whole_run_fuzz_dos)  # the whole run under the DOS limits, from the same seeds
 
 command -v clang++ >/dev/null || { echo "fuzz: clang++ missing (apt-get install clang libclang-rt-14-dev)" >&2; exit 1; }
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -27,7 +29,7 @@ pids=()
 for h in "${harnesses[@]}"; do
   mkdir -p "$build/corpus/$h" "$build/findings/$h"
   "$build/fuzz/$h" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$build/findings/$h/" "$build/corpus/$h" "$repo/fuzz/corpus/$h" \
+    -artifact_prefix="$build/findings/$h/" "$build/corpus/$h" "$repo/fuzz/corpus/${h%_dos}" \
     >"$build/$h.log" 2>&1 & pids+=($!)
 done
 failed=0

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char banner[] = "VEXIL Make Utility  Version 1.0\r\n";
+const char banner[] = VEXIL_BANNER "\r\n";
 
 // Launch statuses: success, exit codes, a refused start, Ctrl-C, another abnormal end.
 const int results[] = {0, 1, 2, 255, -1, 0x102, 0x20F, 0x300};
