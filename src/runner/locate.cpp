@@ -80,14 +80,24 @@ Located locate_with_directory(const char* word, bool has_extension, char* path) 
     return kind;
 }
 
+// The prefix of a search path entry (its text, and a "\" unless it is empty or ends with
+// one) and the candidate, the prefix followed by word. False when the candidate, with the
+// ".???" of a search for a word without extension, does not fit a path: a directory whose
+// name leaves no room for the word can hold no program of that name.
+bool candidate_under(const char* entry, const char* word, bool has_extension, char* prefix, char* candidate) {
+    prefix[0] = candidate[0] = '\0';
+    if (!text_append_bounded(prefix, PATH_SIZE, entry)) return false;
+    unsigned n = text_length(prefix);
+    if (n && prefix[n - 1] != '\\' && !text_append_bounded(prefix, PATH_SIZE, "\\")) return false;
+    if (!text_append_bounded(candidate, PATH_SIZE, prefix) || !text_append_bounded(candidate, PATH_SIZE, word))
+        return false;
+    return has_extension || text_length(candidate) + 4 < PATH_SIZE;
+}
+
 Located locate_on_search_path(const char* word, bool has_extension, char* path) {
     for (int i = 0; search_path_table[i]; ++i) {
-        char prefix[PATH_SIZE];
-        set_path(prefix, search_path_table[i], "");
-        unsigned n = text_length(prefix);
-        if (n && prefix[n - 1] != '\\') set_path(prefix, search_path_table[i], "\\");
-        char candidate[PATH_SIZE];
-        set_path(candidate, prefix, word);
+        char prefix[PATH_SIZE], candidate[PATH_SIZE];
+        if (!candidate_under(search_path_table[i], word, has_extension, prefix, candidate)) continue;
         FindRecord record;
         Located kind = NOT_LOCATED;
         if (!has_extension)
