@@ -4,5 +4,6 @@
 //   MAX_MAKE_DEPTH   deepest chain of nested targets the stack holds safely
 //   OUTPUT_CHUNK     bytes a formatted message is assembled in before it is written
 //   NAME_INDEX_BUCKETS  buckets of the rule database's name indexes (1: plain list walks)
+//   MACRO_INDEX_BUCKETS buckets of the macro index, which holds the environment
 #pragma once
 #include "platform_limits.h"

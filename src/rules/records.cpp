@@ -1,7 +1,8 @@
-// Lists are known by their heads and stay in creation order. For large makefiles the target
-// list also keeps its tail, and names are indexed by hash (the targets of each bucket in
-// creation order, the dependents of the newest entry), so that finding a target or refusing
-// a duplicate dependent needs no walk over a whole list.
+// Lists are known by their heads and stay in creation order. For large makefiles and
+// environments the target and macro lists also keep their tails, and names are indexed by
+// hash (the targets of each bucket in creation order, the macros, the dependents of the
+// newest entry), so that finding a target or a macro or refusing a duplicate dependent
+// needs no walk over a whole list.
 #include "rules/records.h"
 
 #include "base/memory.h"
@@ -29,11 +30,20 @@ DependentNode* dependent_newest[BUCKETS];
 const TargetEntry* dependent_owner[BUCKETS];
 DependentNode* dependent_tail;  // the newest entry's last dependent
 
-unsigned bucket_of(const char* name) {
+// Macros by name, the newest of each bucket first: names in the macro list are unique, so
+// the order within a bucket does not matter. An environment may bring a hundred thousand
+// names, far more than a makefile's targets, hence a table of its own size.
+enum { MACRO_BUCKETS = MACRO_INDEX_BUCKETS };
+MacroEntry* macro_bucket[MACRO_BUCKETS];
+MacroEntry* macro_tail;  // the macro list's last entry
+
+unsigned hash_of(const char* name) {
     unsigned hash = 0;
     for (; *name; ++name) hash = hash * 31 + static_cast<unsigned char>(*name);
-    return hash % BUCKETS;
+    return hash;
 }
+
+unsigned bucket_of(const char* name) { return hash_of(name) % BUCKETS; }
 
 }  // namespace
 
@@ -45,7 +55,9 @@ void reset_rules() {
         dependent_newest[i] = nullptr;
         dependent_owner[i] = nullptr;
     }
+    for (unsigned i = 0; i < MACRO_BUCKETS; ++i) macro_bucket[i] = nullptr;
     dependent_tail = nullptr;
+    macro_tail = nullptr;
 }
 
 TargetEntry* first_target_named(const char* upper) {
@@ -68,14 +80,20 @@ char* save_string(const char* text) {
 }
 
 MacroEntry* find_macro(const char* name) {
-    MacroEntry** link = &macro_list;
-    for (; *link; link = &(*link)->next)
-        if (text_equal((*link)->name, name)) return *link;
+    MacroEntry** bucket = &macro_bucket[hash_of(name) % MACRO_BUCKETS];
+    for (MacroEntry* m = *bucket; m; m = m->same_hash)
+        if (text_equal(m->name, name)) return m;
     MacroEntry* entry = static_cast<MacroEntry*>(checked_alloc(sizeof(MacroEntry)));
     entry->name = name;
     entry->body = empty_body;
     entry->next = nullptr;
-    *link = entry;
+    entry->same_hash = *bucket;
+    *bucket = entry;
+    if (macro_tail)
+        macro_tail->next = entry;
+    else
+        macro_list = entry;
+    macro_tail = entry;
     return entry;
 }
 

@@ -32,6 +32,7 @@ struct MacroEntry {
     const char* name;  // case kept
     const char* body;
     MacroEntry* next;
+    MacroEntry* same_hash;  // an older macro whose name hashes alike
 };
 
 extern TargetEntry* target_list;

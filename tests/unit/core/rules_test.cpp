@@ -64,6 +64,24 @@ TEST_F(RulesTest, EnvironmentBecomesMacrosInOrder) {
     EXPECT_EQ(macros(), "B=2;A=B=C;EMPTY=;=lead;path=x;");
 }
 
+// More names than the macro index has buckets, every tenth one given again later: one
+// macro per name, at its first place, with its last value.
+TEST_F(RulesTest, LargeEnvironmentKeepsFirstPlacesAndLastValues) {
+    const int names = 100000;
+    std::string expected;
+    for (int i = 0; i < names; ++i) {
+        fake::environment.push_back("V" + std::to_string(i) + "=first");
+        if (i % 10 == 9) fake::environment.push_back("V" + std::to_string(i - 9) + "=again");
+        expected += "V" + std::to_string(i) + (i % 10 ? "=first;" : "=again;");
+    }
+    EXPECT_TRUE(import_environment());
+    EXPECT_EQ(macros(), expected);
+    EXPECT_STREQ(find_macro("V99990")->body, "again");
+    MacroEntry* path = find_macro("PATH");  // a new name after them all is found again
+    EXPECT_EQ(find_macro("PATH"), path);
+    EXPECT_EQ(macros(), expected + "PATH=;");
+}
+
 TEST_F(RulesTest, EnvironmentImportReportsExhaustion) {
     fake::environment = {"A=1"};
     fake::heap_left = 2;
