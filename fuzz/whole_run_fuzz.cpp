@@ -7,7 +7,9 @@
 // What must hold: the banner comes first, every launch is preceded by its own echo and
 // standard output holds nothing else; -n launches nothing; a failed launch (-1) halts at
 // once; a program that fails halts with its status unless -i is given; a run either
-// returns 0 without a halt message or halts with 255 and one.
+// returns 0 without a halt message or halts with 255 and one. A run is cut off after 2,000
+// directory searches, as a target reached along every path of a deep graph is made again
+// on each.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -94,11 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     argv.push_back(nullptr);
 
     bool halted = false;
+    fake::lookups_left = 2000;
     try {
         if (vexil_main(static_cast<int>(args.size()), argv.data()) != 0) std::abort();
     } catch (const fake::Halted& h) {
         halt_message(h);
         halted = true;
+    } catch (const fake::Exhausted&) {
+        return 0;  // a graph too deep to make within the bound is not judged
     }
     check_run(halted);
     return 0;

@@ -24,6 +24,7 @@ std::vector<Entry> directory;
 std::vector<Launch> launches;
 std::vector<int> launch_results;
 long heap_left;
+long lookups_left;
 
 namespace {
 
@@ -60,6 +61,7 @@ void reset() {
     launches.clear();
     launch_results.clear();
     heap_left = 1 << 24;
+    lookups_left = -1;
     reset_core();
 }
 
@@ -165,6 +167,8 @@ unsigned file_read(int handle, char* buffer, unsigned capacity) {
 void file_close(int handle) { fake::open_files[handle].in_use = false; }
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
+    if (fake::lookups_left == 0) throw fake::Exhausted{};
+    if (fake::lookups_left > 0) --fake::lookups_left;
     fake::State state{static_cast<uint32_t>(fake::patterns.size()), 0};
     fake::patterns.push_back(pattern);
     std::memcpy(record->state, &state, sizeof state);

@@ -26,6 +26,10 @@ struct Halted {
     int code;
 };
 
+// Thrown by a directory search once lookups_left has run out: a fuzzer's bound on the work
+// of one run, since a target reached along every path of a deep graph is made again on each.
+struct Exhausted {};
+
 extern std::string out;
 extern std::string err;
 extern std::vector<std::string> environment;
@@ -33,6 +37,7 @@ extern std::vector<Entry> directory;
 extern std::vector<Launch> launches;
 extern std::vector<int> launch_results;  // taken in order; 0 once used up
 extern long heap_left;                   // bytes the heap may still give
+extern long lookups_left;                // searches the run may still start; negative: no bound
 
 // Clears the fake platform and every global of the core, as at program start.
 void reset();
