@@ -1,6 +1,7 @@
-// The memory and string routines the compiler may call on its own. String instructions
-// keep them short and stop the optimiser from turning a loop back into a call to itself;
-// ES equals DS in a .COM program and the direction flag is clear outside launches.
+// The memory and string routines the compiler may call on its own, for the images linked
+// without a C library (VEXIL.COM, VEXIL.EXE). String instructions keep them short and stop
+// the optimiser from turning a loop back into a call to itself. Both platforms keep the
+// direction flag clear between calls, and in a .COM program ES equals DS.
 #include <stddef.h>
 
 extern "C" {

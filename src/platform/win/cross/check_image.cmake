@@ -1,0 +1,15 @@
+# Build-time check of VEXIL.EXE: its import table names KERNEL32.dll and nothing else, and
+# the image is at most LIMIT bytes. Run with -DOBJDUMP= -DIMAGE= -DLIMIT= -DSTAMP=.
+execute_process(COMMAND ${OBJDUMP} -p ${IMAGE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} cannot read ${IMAGE}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]*" imports "${dump}")
+if(NOT imports STREQUAL "DLL Name: KERNEL32.dll")
+  message(FATAL_ERROR "${IMAGE} must import only KERNEL32.dll; it imports: ${imports}")
+endif()
+file(SIZE ${IMAGE} size)
+if(size GREATER LIMIT)
+  message(FATAL_ERROR "${IMAGE} has ${size} bytes, more than ${LIMIT}")
+endif()
+file(WRITE ${STAMP} "${size} bytes, imports ${imports}\n")

@@ -1,0 +1,168 @@
+// find_first_entry / find_next_entry with FindFirstFileA and FindNextFileA. Windows' own
+// pattern matching also tries each entry's generated short name, so that "*.htm" would find
+// X.HTML through X~1.HTM; matches are therefore judged by the DOS matcher on the long
+// names alone. Matches come in the order of their upper-cased names, as on the host,
+// whatever order the file system lists them in. No search handle outlives a call: a record
+// keeps the pattern and the last name it yielded, and the next call lists again from there,
+// so a record abandoned after its first match holds nothing open.
+#include "platform/lookup.h"
+
+#include <windows.h>
+
+#include "platform/common/dos_match.h"
+#include "stamp.h"
+
+namespace {
+
+enum Mode : uint8_t { DONE, WILDCARD };
+
+struct SearchState {
+    uint8_t mode;
+    char pattern[FIND_STATE_SIZE - 1 - FIND_NAME_SIZE];  // WILDCARD: the whole pattern
+    char last[FIND_NAME_SIZE];  // WILDCARD: the upper-cased name yielded last
+};
+static_assert(sizeof(SearchState) <= FIND_STATE_SIZE, "search state must fit the record");
+
+const DWORD NOT_ORDINARY = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                           FILE_ATTRIBUTE_DEVICE;
+
+// The name of the last match too long for the record, as find_refused_name gives it.
+char refused_name[MAX_PATH];
+
+char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+unsigned length_of(const char* text) {
+    unsigned n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+
+bool is_wildcard(char c) { return c == '*' || c == '?'; }
+
+// Where the last component of pattern begins: after its last separator, else after a drive.
+unsigned last_component(const char* pattern) {
+    unsigned start = 0;
+    for (unsigned i = 0; pattern[i]; ++i)
+        if (pattern[i] == '\\' || pattern[i] == '/') start = i + 1;
+    if (!start && pattern[0] && pattern[1] == ':') start = 2;
+    return start;
+}
+
+// Orders bytewise, as unsigned values; 0 when equal.
+int compare(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x != y || !x) return x - y;
+    }
+}
+
+// FIND_MATCH and the upper-cased name of entry when it is an ordinary file that component
+// matches, FIND_NAME_TOO_LONG when such a file's name does not fit the record, else FIND_NONE.
+FindResult matching_name(const WIN32_FIND_DATAA& entry, const char* component, char* upper) {
+    if (entry.dwFileAttributes & NOT_ORDINARY) return FIND_NONE;
+    if (!dos_name_matches(component, entry.cFileName)) return FIND_NONE;
+    unsigned n = length_of(entry.cFileName);
+    if (n >= FIND_NAME_SIZE) {
+        for (unsigned i = 0; i <= n; ++i) refused_name[i] = entry.cFileName[i];
+        return FIND_NAME_TOO_LONG;
+    }
+    for (unsigned i = 0; i <= n; ++i) upper[i] = upper_char(entry.cFileName[i]);
+    return FIND_MATCH;
+}
+
+void fill(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* upper) {
+    record->attribute = static_cast<uint8_t>(entry.dwFileAttributes);
+    uint16_t date, time;
+    pack_file_time(entry.ftLastWriteTime, &date, &time);
+    record->date = date;
+    record->time = time;
+    record->size = entry.nFileSizeLow;
+    for (unsigned i = 0; (record->name[i] = upper[i]); ++i) {
+    }
+}
+
+// A plain name: Windows finds at most the one entry of that name, which must carry it as
+// its long name, not as its short one.
+FindResult find_plain(FindRecord* record, const char* pattern) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(pattern, &entry);
+    if (search == INVALID_HANDLE_VALUE) return FIND_NONE;
+    FindClose(search);
+    char upper[FIND_NAME_SIZE];
+    FindResult result = matching_name(entry, pattern + last_component(pattern), upper);
+    if (result == FIND_MATCH) fill(record, entry, upper);
+    return result;
+}
+
+// The match after s.last in the order of upper-cased names. Windows lists only the names
+// that begin as the pattern's component does before its first wildcard, blank or ".", a
+// set that holds every match, so a large directory is not listed whole for "CC.???". A
+// match whose name does not fit the record ends the search with that answer.
+FindResult find_after(FindRecord* record, SearchState& s) {
+    unsigned start = last_component(s.pattern);
+    const char* component = s.pattern + start;
+    char listed[sizeof s.pattern + 1];
+    unsigned n = 0;
+    for (; n < start; ++n) listed[n] = s.pattern[n];
+    for (const char* p = component; *p && !is_wildcard(*p) && *p != '.' && *p != ' '; ++p) listed[n++] = *p;
+    listed[n++] = '*';
+    listed[n] = '\0';
+
+    WIN32_FIND_DATAA entry, best;
+    char upper[FIND_NAME_SIZE], best_upper[FIND_NAME_SIZE];
+    bool found = false;
+    HANDLE search = FindFirstFileA(listed, &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            FindResult result = matching_name(entry, component, upper);
+            if (result == FIND_NAME_TOO_LONG) {
+                FindClose(search);
+                s.mode = DONE;
+                return result;
+            }
+            if (result == FIND_NONE) continue;
+            if (s.last[0] && compare(upper, s.last) <= 0) continue;
+            if (found && compare(upper, best_upper) >= 0) continue;
+            found = true;
+            best = entry;
+            for (unsigned i = 0; (best_upper[i] = upper[i]); ++i) {
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    if (!found) {
+        s.mode = DONE;
+        return FIND_NONE;
+    }
+    for (unsigned i = 0; (s.last[i] = best_upper[i]); ++i) {
+    }
+    fill(record, best, best_upper);
+    return FIND_MATCH;
+}
+
+}  // namespace
+
+FindResult find_first_entry(FindRecord* record, const char* pattern) {
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(record);
+    for (unsigned i = 0; i < sizeof *record; ++i) bytes[i] = 0;
+    SearchState& s = *reinterpret_cast<SearchState*>(record->state);
+    s.mode = DONE;
+    const char* component = pattern + last_component(pattern);
+    bool wildcard = false;
+    for (const char* p = component; *p; ++p) wildcard = wildcard || is_wildcard(*p);
+    if (!*component) return FIND_NONE;
+    if (!wildcard) return find_plain(record, pattern);
+    // A longer pattern than the state holds matches nothing.
+    unsigned n = length_of(pattern);
+    if (n >= sizeof s.pattern) return FIND_NONE;
+    for (unsigned i = 0; i <= n; ++i) s.pattern[i] = pattern[i];
+    s.mode = WILDCARD;
+    return find_after(record, s);
+}
+
+FindResult find_next_entry(FindRecord* record) {
+    SearchState& s = *reinterpret_cast<SearchState*>(record->state);
+    return s.mode == WILDCARD ? find_after(record, s) : FIND_NONE;
+}
+
+const char* find_refused_name() { return refused_name; }

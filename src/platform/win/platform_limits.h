@@ -1,0 +1,10 @@
+// Windows limits: a search keeps its pattern and the last name it yielded in the record, long
+// names are held up to the core's 79 characters, and the stack (reserved at link time) holds
+// the host's nesting depth.
+#pragma once
+
+#define FIND_STATE_SIZE 216
+#define FIND_NAME_SIZE 80
+#define MAX_MAKE_DEPTH 2000
+#define OUTPUT_CHUNK 1024
+#define NAME_INDEX_BUCKETS 1024

@@ -1,0 +1,147 @@
+// The test harness: runs one case of the Wine tests in the current directory. Its argument
+// names the case (KEY); CTL\KEY.TXT beside the harness holds the program path, the text
+// that follows the quoted path in the command line, and the environment strings, one a
+// line. The program runs with exactly that environment, its standard input empty, its
+// standard output and error in OUT\KEY.OUT and OUT\KEY.ERR, in a job that ends it and every
+// program it started when the time limit passes. OUT\KEY.XIT then receives its exit code,
+// or "timeout".
+#include "fixture.h"
+
+namespace {
+
+enum { PATH_SIZE = MAX_PATH, CONTROL_SIZE = 65536, TIME_LIMIT_MS = 20000 };
+
+char control[CONTROL_SIZE + 1];
+char environment[CONTROL_SIZE + 2];
+char command_line[CONTROL_SIZE + PATH_SIZE + 3];
+
+void append(char* dest, const char* text) {
+    while (*dest) ++dest;
+    while ((*dest++ = *text++)) {
+    }
+}
+
+// The folder of the harness with its separator, then parts.
+void own_path(char* path, const char* folder, const char* key, const char* extension) {
+    DWORD n = GetModuleFileNameA(nullptr, path, PATH_SIZE);
+    while (n && path[n - 1] != '\\') --n;
+    path[n] = '\0';
+    append(path, folder);
+    append(path, key);
+    append(path, extension);
+}
+
+// Cuts the next line out of the control text in place; a CR before the LF is dropped.
+char* next_line(char*& cursor) {
+    char* line = cursor;
+    while (*cursor && *cursor != '\n') ++cursor;
+    if (*cursor) *cursor++ = '\0';
+    for (char* p = line; *p; ++p)
+        if (*p == '\r') *p = '\0';
+    return line;
+}
+
+bool read_control(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD used = 0, got;
+    while (used < CONTROL_SIZE && ReadFile(file, control + used, CONTROL_SIZE - used, &got, nullptr) && got)
+        used += got;
+    CloseHandle(file);
+    control[used] = '\0';
+    return true;
+}
+
+// Copies the remaining lines, each with its NUL, into the block; an empty string ends it.
+void build_environment(char* cursor) {
+    char* out = environment;
+    while (*cursor) {
+        for (const char* p = next_line(cursor); *p; ++p) *out++ = *p;
+        *out++ = '\0';
+    }
+    *out++ = '\0';
+    *out = '\0';
+}
+
+HANDLE inheritable(const char* path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition, 0, nullptr);
+}
+
+void write_text(const char* path, const char* text) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0, written;
+    while (text[n]) ++n;
+    WriteFile(file, text, n, &written, nullptr);
+    CloseHandle(file);
+}
+
+void decimal(DWORD value, char* text) {
+    char digits[12];
+    unsigned count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (count) *text++ = digits[--count];
+    *text = '\0';
+}
+
+// Runs the program; its exit code into status, or "timeout".
+bool run(const char* program, const char* rest, HANDLE out, HANDLE err, char* status) {
+    command_line[0] = '"';
+    command_line[1] = '\0';
+    append(command_line, program);
+    append(command_line, "\"");
+    append(command_line, rest);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    PROCESS_INFORMATION child;
+    if (!CreateProcessA(program, command_line, nullptr, nullptr, TRUE, CREATE_SUSPENDED, environment, nullptr,
+                        &startup, &child))
+        return false;
+    AssignProcessToJobObject(job, child.hProcess);
+    ResumeThread(child.hThread);
+    DWORD code = 0;
+    if (WaitForSingleObject(child.hProcess, TIME_LIMIT_MS) == WAIT_OBJECT_0 && GetExitCodeProcess(child.hProcess, &code)) {
+        decimal(code, status);
+    } else {
+        append(status, "timeout");
+    }
+    TerminateJobObject(job, 1);
+    return true;
+}
+
+}  // namespace
+
+extern "C" void program_entry() {
+    const char* key = fixture_tail();
+    char path[PATH_SIZE * 2];
+    own_path(path, "CTL\\", key, ".TXT");
+    if (!read_control(path)) ExitProcess(1);
+    char* cursor = control;
+    const char* program = next_line(cursor);
+    const char* rest = next_line(cursor);
+    build_environment(cursor);
+
+    own_path(path, "OUT\\", key, ".OUT");
+    HANDLE out = inheritable(path, GENERIC_WRITE, CREATE_ALWAYS);
+    own_path(path, "OUT\\", key, ".ERR");
+    HANDLE err = inheritable(path, GENERIC_WRITE, CREATE_ALWAYS);
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) ExitProcess(1);
+    char status[16] = "";
+    if (!run(program, rest, out, err, status)) append(status, "-1");
+    CloseHandle(out);
+    CloseHandle(err);
+    own_path(path, "OUT\\", key, ".XIT");
+    write_text(path, status);
+    ExitProcess(0);
+}

@@ -1,0 +1,13 @@
+// The stand-in command processor: prints "{LINE}", the line after the "/c " that follows
+// its own name, and exits with the code of its setting. It lets tests see exactly what
+// reaches the processor and take the paths where the processor fails.
+#include "fixture.h"
+
+extern "C" void program_entry() {
+    const char* line = fixture_tail();
+    if (line[0] == '/' && (line[1] == 'c' || line[1] == 'C') && line[2] == ' ') line += 3;
+    print("{");
+    print(line);
+    print("}\r\n");
+    ExitProcess(fixture_code());
+}
