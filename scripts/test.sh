@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds VEXIL twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer, and
 # runs every test: the unit and end-to-end tests in both builds, the DOS build and its
-# floppy image in the emulator, the manuals, each fuzzer for a fixed budget, and the install
-# and Debian package of the plain build.
+# floppy image in the emulator, the Windows build under Wine, the manuals, each fuzzer for a
+# fixed budget, and the install and Debian package of the plain build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh -DVEXIL_WERROR=ON
 cmake --build build
-cmake -S . -B build-sanitize -G Ninja -DVEXIL_WERROR=ON -DVEXIL_SANITIZE=ON -DVEXIL_DOS=OFF \
+cmake -S . -B build-sanitize -G Ninja -DVEXIL_WERROR=ON -DVEXIL_SANITIZE=ON -DVEXIL_DOS=OFF -DVEXIL_WINDOWS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-sanitize
 fuzz/run.sh

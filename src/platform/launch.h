@@ -3,6 +3,8 @@
 // Launch status: -1 when the program could not be started; otherwise the exit code in the
 // low 8 bits and the kind of termination in the high 8 bits (0 a normal end, 1 Ctrl-C or
 // Ctrl-Break, 2 a critical error or another abnormal end, 3 ended but stayed resident).
+// Where programs end with wider exit codes (Windows), a normal end's code is the status
+// itself, so a code above 255 is reported as it stands; every abnormal end stays positive.
 #pragma once
 
 // Starts the program file at path with the command tail (at most 126 characters).
