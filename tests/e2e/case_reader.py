@@ -11,15 +11,16 @@ NAME = re.compile(r"[A-Za-z0-9_-]+")
 DEFAULT_STAMP = calendar.timegm((2000, 1, 1, 0, 0, 0))
 # "dos" is the emulator on either of its drives: "dos-folder" only on the host folder it
 # mounts, "dos-disk" only on the FAT disk image.
-PLATFORMS = ("host", "dos", "dos-folder", "dos-disk")
+PLATFORMS = ("host", "dos", "dos-folder", "dos-disk", "windows")
 DOS_PLATFORMS = ("dos", "dos-folder", "dos-disk")
 ATTRIBUTES = ("hidden", "system")
 FILE_USAGE = "file PATH [YYYY-MM-DD hh:mm:ss with even seconds] [noeol] [crlf] [hidden] [system]"
+WIDEST_CODE = 2**32 - 1  # what a Windows program can end with
 
 
 @dataclasses.dataclass
 class Fixture:
-    kind: str  # "file", "program", "fcb-program", "toucher" or "processor"
+    kind: str  # "file", "program", "fcb-program", "log-program", "toucher" or "processor"
     path: str
     content: bytes = b""  # file: the bytes to write
     stamp: int = DEFAULT_STAMP  # seconds since the epoch, UTC
@@ -69,8 +70,21 @@ def parse_stamp(date, time):
     return calendar.timegm((year, month, day, hour, minute, second))
 
 
-def exit_code(word):
-    return int(word) if re.fullmatch(r"\d{1,3}", word) and int(word) <= 255 else None
+def exit_code(word, limit=255):
+    digits = len(str(limit))
+    return int(word) if re.fullmatch(rf"\d{{1,{digits}}}", word) and int(word) <= limit else None
+
+
+def path_and_words(rest):
+    """The PATH that begins rest, which double quotes may enclose so that it holds blanks,
+    and the words after it; None for the PATH of a quote left open."""
+    if not rest.startswith('"'):
+        words = rest.split()
+        return (words[0] if words else ""), words[1:]
+    close = rest.find('"', 1)
+    if close < 0:
+        return None, []
+    return rest[1:close], rest[close + 1:].split()
 
 
 class Reader:
@@ -126,17 +140,22 @@ class Reader:
             if needed not in seen:
                 case.fail(self.at, f"the case gives no {needed}")
         # Only DOS fills the FCBs, so a case that shows them cannot run anywhere else; only a
-        # disk image holds hidden and system files.
+        # disk image holds hidden and system files; only Windows hands a program its path in
+        # its command line, and exit codes wider than 8 bits.
         if any(f.kind == "fcb-program" for f in case.fixtures) and not (
                 case.only and all(platform in DOS_PLATFORMS for platform in case.only)):
             case.fail(self.at, "a case with an fcb-program runs only on DOS")
         if any(f.attributes for f in case.fixtures) and case.only != ("dos-disk",):
             case.fail(self.at, "a case with a hidden or system file is marked only dos-disk")
+        wide = any(f.kind == "log-program" or f.code > 255 for f in case.fixtures)
+        if wide and case.only != ("windows",):
+            case.fail(self.at, "a case with a log-program or an exit code above 255 is marked only windows")
         return case
 
     def directive(self, case, line, seen):
         keyword, _, rest = line.partition(" ")
         words = rest.split()
+        path, after = path_and_words(rest)
         number = self.at + 1
         if keyword in ("args", "stdout", "stderr", "exit"):
             if keyword in seen:
@@ -154,17 +173,17 @@ class Reader:
             else:
                 case.only = tuple(words)
         elif keyword == "file":
-            self.file(case, words)
-        elif keyword in ("program", "fcb-program", "processor"):
-            if len(words) != 2 or exit_code(words[1]) is None:
+            self.file(case, path, after)
+        elif keyword in ("program", "fcb-program", "log-program", "processor"):
+            if not path or len(after) != 1 or exit_code(after[0], WIDEST_CODE) is None:
                 case.fail(number, f"{keyword} PATH CODE")
             else:
-                case.fixtures.append(Fixture(keyword, words[0], code=exit_code(words[1])))
+                case.fixtures.append(Fixture(keyword, path, code=exit_code(after[0], WIDEST_CODE)))
         elif keyword == "toucher":
-            if len(words) != 2:
+            if not path or len(after) != 1:
                 case.fail(number, "toucher PATH TARGET")
             else:
-                case.fixtures.append(Fixture("toucher", words[0], target=words[1]))
+                case.fixtures.append(Fixture("toucher", path, target=after[0]))
         elif keyword in ("stdout", "stderr"):
             if words:
                 case.fail(number, f"{keyword} takes no words")
@@ -174,17 +193,17 @@ class Reader:
             if case.exit is None:
                 case.fail(number, "exit CODE")
         elif keyword == "expect-file":
-            if len(words) != 1:
+            if not path or after:
                 case.fail(number, "expect-file PATH")
-            case.expect_files.append((words[0] if words else "", self.block(case)))
+            case.expect_files.append((path or "", self.block(case)))
         else:
             case.fail(number, f'unknown directive "{keyword}"')
 
-    def file(self, case, words):
+    def file(self, case, path, words):
         number = self.at + 1
-        fixture = Fixture("file", words[0] if words else "")
+        fixture = Fixture("file", path or "")
         noeol = crlf = False
-        i = 1
+        i = 0
         while i < len(words):
             if words[i] == "noeol":
                 noeol = True
@@ -198,7 +217,7 @@ class Reader:
             else:
                 case.fail(number, FILE_USAGE)
             i += 1
-        if not words:
+        if not path:
             case.fail(number, "file PATH")
         end = b"\r\n" if crlf else b"\n"
         content = self.block(case)

@@ -12,7 +12,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 from case_reader import FILE_USAGE, read_cases  # noqa: E402
 
 EXPECTATIONS = "stdout\nend\nstderr\nend\nexit 0\n"
-ONLY_USAGE = "one line only followed by some of host dos dos-folder dos-disk"
+ONLY_USAGE = "one line only followed by some of host dos dos-folder dos-disk windows"
+WIDE_ONLY = "a case with a log-program or an exit code above 255 is marked only windows"
 
 
 def read(files):
@@ -40,6 +41,19 @@ class CaseReaderTest(unittest.TestCase):
         self.assertEqual((case.stdout, case.stderr, case.exit), ([b"@banner", b""], [], 255))
         self.assertEqual(case.expect_files, [("out.txt", [b"made"])])
 
+    def test_quoted_paths_and_windows_fixtures(self):
+        [case] = read({"one.case": '### w\nonly windows\nfile "my notes.txt" 2000-01-01 00:00:02 crlf\nx\nend\n'
+                                   'log-program "MY TOOLS/CC.EXE" 4294967295\nprocessor "a b/p.exe" 300\n'
+                                   'toucher "t t.exe" "x"\n' + EXPECTATIONS + 'expect-file "my notes.txt"\nx\nend\n'})
+        self.assertEqual(case.error, "")
+        self.assertTrue(case.runs_on("windows") and not case.runs_on("host", "dos"))
+        file, program, processor, toucher = case.fixtures
+        self.assertEqual((file.path, file.content, file.stamp), ("my notes.txt", b"x\r\n", 946684802))
+        self.assertEqual((program.kind, program.path, program.code), ("log-program", "MY TOOLS/CC.EXE", 2**32 - 1))
+        self.assertEqual((processor.path, processor.code), ("a b/p.exe", 300))
+        self.assertEqual((toucher.path, toucher.target), ("t t.exe", '"x"'))
+        self.assertEqual(case.expect_files, [("my notes.txt", [b"x"])])
+
     def test_line_ends_of_a_file_fixture(self):
         table = [("", b"a\nb\n"), (" crlf", b"a\r\nb\r\n"), (" noeol", b"a\nb"), (" crlf noeol", b"a\r\nb")]
         for words, content in table:
@@ -56,7 +70,8 @@ class CaseReaderTest(unittest.TestCase):
             ("### c\nfile f 2000-01-01 00:00:01\nend\n" + EXPECTATIONS, ":2: " + FILE_USAGE),
             ("### c\nexit 256\nstdout\nend\nstderr\nend\n", ":2: exit CODE"),
             ("### c\nenv PATH\n" + EXPECTATIONS, ":2: an env string holds NAME=value"),
-            ("### c\nonly windows\n" + EXPECTATIONS, ":2: " + ONLY_USAGE),
+            ("### c\nonly vms\n" + EXPECTATIONS, ":2: " + ONLY_USAGE),
+            ("### c\nonly\n" + EXPECTATIONS, ":2: " + ONLY_USAGE),
             ("### c\nonly dos dos\n" + EXPECTATIONS, ":2: " + ONLY_USAGE),
             ("### c\nonly host\nonly dos\n" + EXPECTATIONS, ":3: " + ONLY_USAGE),
             ("### c\nfcb-program cc.com 0\n" + EXPECTATIONS, ":7: a case with an fcb-program runs only on DOS"),
@@ -65,6 +80,11 @@ class CaseReaderTest(unittest.TestCase):
             ("### c\nonly dos\nfile f hidden\nend\n" + EXPECTATIONS,
              ":9: a case with a hidden or system file is marked only dos-disk"),
             ("### c\nfile f hidden hidden\nend\n" + EXPECTATIONS, ":2: " + FILE_USAGE),
+            ("### c\nprogram cc.exe 300\n" + EXPECTATIONS, ":7: " + WIDE_ONLY),
+            ("### c\nonly windows host\nlog-program cc.exe 0\n" + EXPECTATIONS, ":8: " + WIDE_ONLY),
+            ("### c\nprogram cc.exe 4294967296\n" + EXPECTATIONS, ":2: program PATH CODE"),
+            ('### c\nprogram "my cc.exe 0\n' + EXPECTATIONS, ":2: program PATH CODE"),
+            ('### c\nexpect-file "a b" c\nend\n' + EXPECTATIONS, ":2: expect-file PATH"),
             ("### a b\n" + EXPECTATIONS, ":1: a case name holds letters, digits, '_' and '-' only"),
         ]
         for text, error in table:
@@ -79,12 +99,13 @@ class CaseReaderTest(unittest.TestCase):
     def test_the_platforms_a_case_runs_on(self):
         table = [("", True, True, True), ("host", True, False, False), ("dos", False, True, True),
                  ("dos-folder", False, True, False), ("dos-disk", False, False, True),
-                 ("host dos-folder", True, True, False)]
+                 ("host dos-folder", True, True, False), ("windows", False, False, False)]
         for only, host, folder, disk in table:
             [case] = read({"one.case": "### c\n" + (f"only {only}\n" if only else "") + EXPECTATIONS})
             self.assertEqual(case.error, "")
             runs = (case.runs_on("host"), case.runs_on("dos", "dos-folder"), case.runs_on("dos", "dos-disk"))
             self.assertEqual(runs, (host, folder, disk), only)
+            self.assertEqual(case.runs_on("windows"), only in ("", "windows"), only)
 
     def test_a_name_is_unique_across_files(self):
         first, second = read({"a.case": "### same\n" + EXPECTATIONS, "b.case": "### same\n" + EXPECTATIONS})
