@@ -10,9 +10,8 @@ import re
 
 from case_reader import DEFAULT_STAMP
 from fat_image import FatImage
+from fixture_copies import CaseError, check_one_name_each, find_ignoring_case, fixture_bytes
 
-MARKER = b"VEXIL-FIXTURE:"
-SETTING_SIZE = 80 - len(MARKER)
 TAIL_LIMIT = 126
 DOS_NAME = re.compile(r"[A-Za-z0-9_$~!#%&@^()'{}-]{1,8}(\.[A-Za-z0-9_$~!#%&@^()'{}-]{1,3})?")
 FIXTURE_PROGRAMS = {"program": "SHOWTAIL.COM", "fcb-program": "SHOWTAIL.COM",
@@ -21,34 +20,16 @@ FIXTURE_PROGRAMS = {"program": "SHOWTAIL.COM", "fcb-program": "SHOWTAIL.COM",
 DISK_KILOBYTES, DISK_ROOT_SECTORS = 2880, 32
 
 
-class CaseError(Exception):
-    """The case cannot be shown on DOS as it stands."""
-
-
 def dos_path(path):
     return path.replace("/", "\\")
 
 
-def patched(program, setting):
-    """A copy of a fixture program with its setting written after the marker."""
-    at = program.find(MARKER)
-    value = setting.encode("latin-1") + b"\0"
-    if at < 0 or len(value) > SETTING_SIZE:
-        raise CaseError(f"setting {setting!r} does not fit the fixture program")
-    start = at + len(MARKER)
-    return program[:start] + value + program[start + len(value):]
-
-
 def check_dos_names(paths):
-    folded = {}
     for path in paths:
         for part in path.split("/"):
             if not DOS_NAME.fullmatch(part):
-                raise CaseError(f"{path}: {part} is no 8.3 name; mark the case only host")
-        key = path.upper()
-        if key in folded and folded[key] != path:
-            raise CaseError(f"{path} and {folded[key]} are one name on DOS; mark the case only host")
-        folded[key] = path
+                raise CaseError(f"{path}: {part} is no 8.3 name; mark the case for the other platforms")
+    check_one_name_each(paths, "DOS")
 
 
 class HostFolder:
@@ -72,13 +53,7 @@ class HostFolder:
 
     def find(self, path):
         """The host path of a file, matching names without regard to case as DOS does."""
-        place = self.root
-        for part in path.split("/"):
-            matches = [p for p in place.iterdir() if p.name.upper() == part.upper()] if place.is_dir() else []
-            if not matches:
-                return None
-            place = matches[0]
-        return place if place.is_file() else None
+        return find_ignoring_case(self.root, path)
 
     def read(self, path):
         place = self.find(path)
@@ -152,16 +127,16 @@ class Drive:
         check_dos_names([f.path for f in case.fixtures] + [path for path, _ in case.expect_files])
         self.store.make_folder(key, DEFAULT_STAMP)
         for fixture in case.fixtures:
-            if fixture.kind == "file":
-                data = fixture.content
-            else:
-                if fixture.kind == "toucher":
-                    setting = dos_path(fixture.target)
-                else:
-                    setting = str(fixture.code) + (" fcb" if fixture.kind == "fcb-program" else "")
-                data = patched((self.testkit / FIXTURE_PROGRAMS[fixture.kind]).read_bytes(), setting)
+            data = fixture_bytes(fixture, self.program_of)
             self.store.write(f"{key}/{fixture.path}", data, fixture.stamp, fixture.attributes)
         self.add_run(key, case.args, case.env)
+
+    def program_of(self, fixture):
+        if fixture.kind == "toucher":
+            setting = dos_path(fixture.target)
+        else:
+            setting = str(fixture.code) + (" fcb" if fixture.kind == "fcb-program" else "")
+        return self.testkit / FIXTURE_PROGRAMS[fixture.kind], setting
 
     def write_batch(self):
         """Writes RUN.BAT for the runs added since the last one, and clears the way for the

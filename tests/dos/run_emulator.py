@@ -21,8 +21,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside thi
 sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared reader
 from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
-from drive import CaseError, DiskImage, Drive  # noqa: E402
+from drive import DiskImage, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402
+from fixture_copies import lay_out  # noqa: E402
 from limits import limit_cases  # noqa: E402
 
 SKIP = 77
@@ -37,25 +38,6 @@ def verdict(case, result, drive, key, banner):
     if status < 0:
         report += "  (VEXIL.COM could not be started)\n"
     return report
-
-
-def plan(cases, drive, platforms, failed):
-    """Lays out every case these platforms show; returns [(folder key, case)] and the skipped
-    cases."""
-    planned, skipped = [], []
-    for case in cases:
-        if case.error:
-            failed[case.full_name] = f"  {case.error}\n"
-        elif not case.runs_on(*platforms):
-            skipped.append(case)
-        else:
-            key = f"C{len(planned) + 1:03d}"
-            try:
-                drive.add_case(key, case)
-                planned.append((key, case))
-            except CaseError as error:
-                failed[case.full_name] = f"  {error}\n"
-    return planned, skipped
 
 
 def main():
@@ -81,7 +63,7 @@ def main():
         platforms, store = ("dos", "dos-folder"), None
     drive = Drive(work / "drive", args.testkit, store=store, vexil=args.vexil)
     failed = {}
-    planned, skipped = plan(cases, drive, platforms, failed)
+    planned, skipped = lay_out(cases, platforms, drive, failed)
     drive.write_batch()
     problem = start(work, drive, timeout=60 + 2 * len(planned))
 

@@ -6,36 +6,11 @@ import os
 import pathlib
 import shutil
 
+from fixture_copies import check_one_name_each, find_ignoring_case, fixture_bytes
 from wine import windows_path
 
-MARKER = b"VEXIL-FIXTURE:"
-SETTING_SIZE = 80 - len(MARKER)
 FIXTURE_PROGRAMS = {"program": "SHOWTAIL.EXE", "log-program": "SHOWTAIL.EXE",
                     "processor": "STANDIN.EXE", "toucher": "TOUCHER.EXE"}
-
-
-class CaseError(Exception):
-    """The case cannot be shown on Windows as it stands."""
-
-
-def patched(program, setting):
-    """A copy of a fixture program with its setting written after the marker."""
-    at = program.find(MARKER)
-    value = setting.encode("latin-1") + b"\0"
-    if at < 0 or len(value) > SETTING_SIZE:
-        raise CaseError(f"setting {setting!r} does not fit the fixture program")
-    start = at + len(MARKER)
-    return program[:start] + value + program[start + len(value):]
-
-
-def check_one_name_each(paths):
-    """Windows takes names without regard to case: two paths that differ only so are one."""
-    folded = {}
-    for path in paths:
-        key = path.upper()
-        if key in folded and folded[key] != path:
-            raise CaseError(f"{path} and {folded[key]} are one name on Windows; mark the case for the others")
-        folded[key] = path
 
 
 class Drive:
@@ -56,23 +31,22 @@ class Drive:
         (self.root / "CTL" / f"{key}.TXT").write_bytes("\n".join(lines).encode("latin-1") + b"\n")
 
     def add_case(self, key, case):
-        check_one_name_each([f.path for f in case.fixtures] + [path for path, _ in case.expect_files])
+        check_one_name_each([f.path for f in case.fixtures] + [path for path, _ in case.expect_files], "Windows")
         folder = self.root / key
         folder.mkdir()
         for fixture in case.fixtures:
             target = folder / fixture.path
             target.parent.mkdir(parents=True, exist_ok=True)
-            if fixture.kind == "file":
-                target.write_bytes(fixture.content)
-            else:
-                if fixture.kind == "toucher":
-                    setting = fixture.target.replace("/", "\\")
-                else:
-                    setting = str(fixture.code) + (" log" if fixture.kind == "log-program" else "")
-                program = (self.testkit / FIXTURE_PROGRAMS[fixture.kind]).read_bytes()
-                target.write_bytes(patched(program, setting))
+            target.write_bytes(fixture_bytes(fixture, self.program_of))
             os.utime(target, (fixture.stamp, fixture.stamp))
         self.add_run(key, case.args, case.env)
+
+    def program_of(self, fixture):
+        if fixture.kind == "toucher":
+            setting = fixture.target.replace("/", "\\")
+        else:
+            setting = str(fixture.code) + (" log" if fixture.kind == "log-program" else "")
+        return self.testkit / FIXTURE_PROGRAMS[fixture.kind], setting
 
     def harness(self):
         return self.root / "HARNESS.EXE"
@@ -81,8 +55,8 @@ class Drive:
         return self.root / key
 
     def result(self, key):
-        """(stdout, stderr, exit code) of a run; the code is None after the harness's time
-        limit; None when the harness left no status."""
+        """(stdout, stderr, exit code) of a run, the code None when the harness's time limit
+        ended it; None when the harness left no status."""
         out = self.root / "OUT"
         try:
             status = (out / f"{key}.XIT").read_text()
@@ -94,10 +68,5 @@ class Drive:
     def read_file(self, key, path):
         """The bytes of a file of the case's folder, its name matched without regard to
         case as Windows does, or None."""
-        place = self.root / key
-        for part in path.split("/"):
-            matches = [p for p in place.iterdir() if p.name.upper() == part.upper()] if place.is_dir() else []
-            if not matches:
-                return None
-            place = matches[0]
-        return place.read_bytes() if place.is_file() else None
+        place = find_ignoring_case(self.root / key, path)
+        return place.read_bytes() if place else None

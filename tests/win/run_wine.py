@@ -28,12 +28,13 @@ sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared
 sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "host"))  # cases made, not written
 from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
-from drive import CaseError, Drive  # noqa: E402
+from drive import Drive  # noqa: E402
+from fixture_copies import lay_out  # noqa: E402
 from generated import host_cases  # noqa: E402
 from hostile import hostile_cases  # noqa: E402
 from wine import Session, find_wine, windows_path  # noqa: E402
 
-PLATFORM = "windows"
+PLATFORMS = ("windows",)
 SKIP = 77
 WORKERS = 4
 # The harness ends a run after 20 s; this is the limit for the harness itself.
@@ -118,19 +119,9 @@ def main():
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-win-"))
     work.mkdir(parents=True, exist_ok=True)
     drive = Drive(work / "drive", args.vexil, args.testkit)
-    failed, planned, skipped = {}, [], []
-    for case in read_cases(args.cases) + host_cases() + hostile_cases(args.depth):
-        if case.error:
-            failed[case.full_name] = f"  {case.error}\n"
-        elif not case.runs_on(PLATFORM) or case.full_name in TOO_SLOW_UNDER_WINE:
-            skipped.append(case)
-        else:
-            key = f"C{len(planned) + 1:03d}"
-            try:
-                drive.add_case(key, case)
-                planned.append((key, case))
-            except CaseError as error:
-                failed[case.full_name] = f"  {error}\n"
+    failed = {}
+    cases = read_cases(args.cases) + host_cases() + hostile_cases(args.depth)
+    planned, skipped = lay_out(cases, PLATFORMS, drive, failed, TOO_SLOW_UNDER_WINE)
 
     banner = args.banner.encode("latin-1")
     with Session(wine, args.prefix) as session:

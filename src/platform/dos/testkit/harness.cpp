@@ -4,7 +4,7 @@
 // redirected to \OUT\KEY.OUT and \OUT\KEY.ERR; the launch status goes to \OUT\KEY.XIT.
 #include "dos.h"
 #include "exec.h"
-#include "platform/files.h"
+#include "platform/common/testkit/control.h"
 #include "start.h"
 
 namespace {
@@ -12,19 +12,13 @@ namespace {
 enum { KEY_SIZE = 9, PATH_SIZE = 32, CONTROL_SIZE = 16384, BLOCK_SIZE = 16384 };
 
 char control[CONTROL_SIZE + 1];
-alignas(16) char environment[BLOCK_SIZE + 2];
-
-void append(char* dest, const char* text) {
-    while (*dest) ++dest;
-    while ((*dest++ = *text++)) {
-    }
-}
+alignas(16) char environment[BLOCK_SIZE + 3];
 
 void case_path(char* path, const char* folder, const char* key, const char* extension) {
     path[0] = '\0';
-    append(path, folder);
-    append(path, key);
-    append(path, extension);
+    append_text(path, folder);
+    append_text(path, key);
+    append_text(path, extension);
 }
 
 // AX after the call, or FFFFh when DOS refused it.
@@ -54,34 +48,9 @@ void write_status(const char* path, int status) {
     close_file(handle);
 }
 
-// Cuts the next line out of the control text in place; a CR before the LF is dropped.
-char* next_line(char*& cursor) {
-    char* line = cursor;
-    while (*cursor && *cursor != '\n') ++cursor;
-    if (*cursor) *cursor++ = '\0';
-    for (char* p = line; *p; ++p)
-        if (*p == '\r') *p = '\0';
-    return line;
-}
-
-bool read_control(const char* path) {
-    int handle = file_open(path);
-    if (handle < 0) return false;
-    unsigned used = 0, got;
-    while (used < CONTROL_SIZE && (got = file_read(handle, control + used, CONTROL_SIZE - used))) used += got;
-    file_close(handle);
-    control[used] = '\0';
-    return true;
-}
-
-// Copies the remaining lines, each with its NUL, into the block; an empty string ends it.
+// The environment block of the remaining lines, as the segment EXEC takes.
 uint16_t build_environment(char* cursor) {
-    char* out = environment;
-    while (*cursor) {
-        for (const char* p = next_line(cursor); *p; ++p) *out++ = *p;
-        *out++ = '\0';
-    }
-    *out = '\0';
+    environment_block(cursor, environment);
     return static_cast<uint16_t>(code_segment() + (near_offset(environment) >> 4));
 }
 
@@ -100,7 +69,7 @@ extern "C" int program_main() {
 
     char path[PATH_SIZE];
     case_path(path, "\\CTL\\", key, ".TXT");
-    if (!read_control(path)) return 1;
+    if (!read_control(path, control, CONTROL_SIZE)) return 1;
     char* cursor = control;
     const char* program = next_line(cursor);
     const char* tail = next_line(cursor);

@@ -17,12 +17,6 @@ void print_fcb(const char* label, uint16_t offset) {
     print(line);
 }
 
-bool wants_fcbs(const char* setting) {
-    unsigned n = 0;
-    while (setting[n]) ++n;
-    return n >= 4 && setting[n - 4] == ' ' && setting[n - 3] == 'f' && setting[n - 2] == 'c' && setting[n - 1] == 'b';
-}
-
 }  // namespace
 
 extern "C" int program_main() {
@@ -31,9 +25,9 @@ extern "C" int program_main() {
     print("[");
     print(tail);
     print("]\r\n");
-    if (wants_fcbs(fixture_setting())) {
+    if (setting_ends_with(" fcb")) {
         print_fcb("1", 0x5c);
         print_fcb("2", 0x6c);
     }
-    return fixture_code();
+    return static_cast<int>(fixture_code());
 }

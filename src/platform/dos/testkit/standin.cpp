@@ -7,10 +7,9 @@
 extern "C" int program_main() {
     char tail[128];
     fixture_tail(tail);
-    const char* line = tail;
-    if (line[0] == '/' && (line[1] == 'c' || line[1] == 'C') && line[2] == ' ') line += 3;
+    const char* line = processor_line(tail);
     print("{");
     print(line);
     print("}\r\n");
-    return fixture_code();
+    return static_cast<int>(fixture_code());
 }

@@ -6,61 +6,24 @@
 // program it started when the time limit passes. OUT\KEY.XIT then receives its exit code,
 // or "timeout".
 #include "fixture.h"
+#include "platform/common/testkit/control.h"
 
 namespace {
 
 enum { PATH_SIZE = MAX_PATH, CONTROL_SIZE = 65536, TIME_LIMIT_MS = 20000 };
 
 char control[CONTROL_SIZE + 1];
-char environment[CONTROL_SIZE + 2];
+char environment[CONTROL_SIZE + 3];
 char command_line[CONTROL_SIZE + PATH_SIZE + 3];
-
-void append(char* dest, const char* text) {
-    while (*dest) ++dest;
-    while ((*dest++ = *text++)) {
-    }
-}
 
 // The folder of the harness with its separator, then parts.
 void own_path(char* path, const char* folder, const char* key, const char* extension) {
     DWORD n = GetModuleFileNameA(nullptr, path, PATH_SIZE);
     while (n && path[n - 1] != '\\') --n;
     path[n] = '\0';
-    append(path, folder);
-    append(path, key);
-    append(path, extension);
-}
-
-// Cuts the next line out of the control text in place; a CR before the LF is dropped.
-char* next_line(char*& cursor) {
-    char* line = cursor;
-    while (*cursor && *cursor != '\n') ++cursor;
-    if (*cursor) *cursor++ = '\0';
-    for (char* p = line; *p; ++p)
-        if (*p == '\r') *p = '\0';
-    return line;
-}
-
-bool read_control(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD used = 0, got;
-    while (used < CONTROL_SIZE && ReadFile(file, control + used, CONTROL_SIZE - used, &got, nullptr) && got)
-        used += got;
-    CloseHandle(file);
-    control[used] = '\0';
-    return true;
-}
-
-// Copies the remaining lines, each with its NUL, into the block; an empty string ends it.
-void build_environment(char* cursor) {
-    char* out = environment;
-    while (*cursor) {
-        for (const char* p = next_line(cursor); *p; ++p) *out++ = *p;
-        *out++ = '\0';
-    }
-    *out++ = '\0';
-    *out = '\0';
+    append_text(path, folder);
+    append_text(path, key);
+    append_text(path, extension);
 }
 
 HANDLE inheritable(const char* path, DWORD access, DWORD disposition) {
@@ -91,9 +54,9 @@ void decimal(DWORD value, char* text) {
 bool run(const char* program, const char* rest, HANDLE out, HANDLE err, char* status) {
     command_line[0] = '"';
     command_line[1] = '\0';
-    append(command_line, program);
-    append(command_line, "\"");
-    append(command_line, rest);
+    append_text(command_line, program);
+    append_text(command_line, "\"");
+    append_text(command_line, rest);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -114,7 +77,7 @@ bool run(const char* program, const char* rest, HANDLE out, HANDLE err, char* st
     if (WaitForSingleObject(child.hProcess, TIME_LIMIT_MS) == WAIT_OBJECT_0 && GetExitCodeProcess(child.hProcess, &code)) {
         decimal(code, status);
     } else {
-        append(status, "timeout");
+        append_text(status, "timeout");
     }
     TerminateJobObject(job, 1);
     return true;
@@ -126,11 +89,11 @@ extern "C" void program_entry() {
     const char* key = fixture_tail();
     char path[PATH_SIZE * 2];
     own_path(path, "CTL\\", key, ".TXT");
-    if (!read_control(path)) ExitProcess(1);
+    if (!read_control(path, control, CONTROL_SIZE)) ExitProcess(1);
     char* cursor = control;
     const char* program = next_line(cursor);
     const char* rest = next_line(cursor);
-    build_environment(cursor);
+    environment_block(cursor, environment);
 
     own_path(path, "OUT\\", key, ".OUT");
     HANDLE out = inheritable(path, GENERIC_WRITE, CREATE_ALWAYS);
@@ -138,7 +101,7 @@ extern "C" void program_entry() {
     HANDLE err = inheritable(path, GENERIC_WRITE, CREATE_ALWAYS);
     if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) ExitProcess(1);
     char status[16] = "";
-    if (!run(program, rest, out, err, status)) append(status, "-1");
+    if (!run(program, rest, out, err, status)) append_text(status, "-1");
     CloseHandle(out);
     CloseHandle(err);
     own_path(path, "OUT\\", key, ".XIT");

@@ -5,12 +5,6 @@
 
 namespace {
 
-bool wants_log(const char* setting) {
-    unsigned n = 0;
-    while (setting[n]) ++n;
-    return n >= 4 && setting[n - 4] == ' ' && setting[n - 3] == 'l' && setting[n - 2] == 'o' && setting[n - 1] == 'g';
-}
-
 // path without the current directory and its separator when it lies below it.
 const char* relative(const char* path) {
     char here[MAX_PATH];
@@ -31,7 +25,7 @@ extern "C" void program_entry() {
     print("[");
     print(fixture_tail());
     print("]\r\n");
-    if (wants_log(fixture_setting())) {
+    if (setting_ends_with(" log")) {
         char path[MAX_PATH];
         DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
         path[n < sizeof path ? n : sizeof path - 1] = '\0';

@@ -4,8 +4,7 @@
 #include "fixture.h"
 
 extern "C" void program_entry() {
-    const char* line = fixture_tail();
-    if (line[0] == '/' && (line[1] == 'c' || line[1] == 'C') && line[2] == ' ') line += 3;
+    const char* line = processor_line(fixture_tail());
     print("{");
     print(line);
     print("}\r\n");
