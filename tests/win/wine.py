@@ -14,8 +14,9 @@ PREFIX_SETUP_SECONDS = 180
 def find_wine():
     """The wine launcher, or None where Wine is not installed."""
     for name in ("wine", "wine64"):
-        if shutil.which(name):
-            return shutil.which(name)
+        found = shutil.which(name)
+        if found:
+            return found
     loader = pathlib.Path("/usr/lib/wine/wine64")
     return str(loader) if loader.exists() else None
 
@@ -28,8 +29,7 @@ def windows_path(path):
 class Session:
     def __init__(self, wine, prefix):
         self.wine = wine
-        server = shutil.which("wineserver") or str(pathlib.Path(wine).with_name("wineserver"))
-        self.server = server
+        self.server = shutil.which("wineserver") or str(pathlib.Path(wine).with_name("wineserver"))
         prefix = pathlib.Path(prefix)
         prefix.mkdir(parents=True, exist_ok=True)
         # Mono and Gecko are not wanted: their installers would ask for a display.
@@ -38,9 +38,13 @@ class Session:
 
     def __enter__(self):
         subprocess.run([self.server, "-p"], env=self.env, check=True, timeout=60)
-        # Sets the prefix up if it is new.
-        subprocess.run([self.wine, "cmd", "/c", "exit"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PREFIX_SETUP_SECONDS)
+        try:
+            # Sets the prefix up if it is new.
+            subprocess.run([self.wine, "cmd", "/c", "exit"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PREFIX_SETUP_SECONDS)
+        except BaseException:
+            self.__exit__()
+            raise
         return self
 
     def __exit__(self, *exc):
