@@ -1,6 +1,7 @@
 // Tests of the Windows platform, run under Wine in a fresh directory: the directory lookup
-// (DOS matching on long names only, ordinary files only, order, upper-cased long names,
-// stamps and sizes), file reading, the environment, the heap and the launch status. The
+// (DOS matching on long names only, with the rows the host and the fake match alike;
+// ordinary files only, order, upper-cased long names, stamps and sizes), file reading, the
+// environment, the heap and the launch status. The
 // argument names the folder of the fixture programs. Prints each failure; exits with 1 when
 // any check failed.
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include "platform/heap.h"
 #include "platform/launch.h"
 #include "platform/lookup.h"
+#include "../unit/lookup_rows.h"
 
 namespace {
 
@@ -71,7 +73,22 @@ Names found_names(const std::string& pattern) {
     return names;
 }
 
-// Each row in a directory of its own holding the files, the pattern written below it.
+// The rows the host and the fake match alike, each in a directory of its own, written in
+// another case in the pattern.
+void test_shared_rows() {
+    int number = 0;
+    for (const LookupRow& row : lookup_rows) {
+        std::string dir = "row" + std::to_string(number++);
+        CreateDirectoryA(dir.c_str(), nullptr);
+        write_file(dir + "\\" + row.file, "x");
+        FindRecord record;
+        bool found = find_first_entry(&record, ("ROW" + std::to_string(number - 1) + "\\" + row.pattern).c_str()) == FIND_MATCH;
+        CHECK(found == row.matches, std::string(row.pattern) + " against " + row.file);
+    }
+}
+
+// Each row in a directory of its own holding the files, the pattern written below it: the
+// order of several matches, long names with blanks, and short names never matched.
 void test_matching() {
     const struct {
         const char* pattern;
@@ -84,9 +101,6 @@ void test_matching() {
         {"x.htm", {"x.html"}, {}},
         {"*.*", {"b.txt", "A.txt", "c.TXT"}, {"A.TXT", "B.TXT", "C.TXT"}},
         {"CC.???", {"cc.exe", "cc.com", "Cc.Bat", "ccx.exe", "cc.exec", "cc"}, {"CC", "CC.BAT", "CC.COM", "CC.EXE"}},
-        {"*", {"makefile", "a.c"}, {"MAKEFILE"}},
-        {"M*X.C", {"main.c", "xmain.c"}, {"MAIN.C"}},
-        {"MAIN.?", {"main", "main.cc"}, {"MAIN"}},
         {"long*.txt", {"Long Name With Blanks.txt"}, {"LONG NAME WITH BLANKS.TXT"}},
         {"long name with blanks.txt", {"Long Name With Blanks.txt"}, {"LONG NAME WITH BLANKS.TXT"}},
         {"my?notes.txt", {"my notes.txt", "my_notes.txt"}, {"MY NOTES.TXT", "MY_NOTES.TXT"}},
@@ -132,6 +146,21 @@ void test_ordinary_files_only() {
     DWORD n = GetShortPathNameA("kinds\\A Long File Name.txt", short_name, sizeof short_name);
     if (n && n < sizeof short_name && std::string(short_name) != "kinds\\A Long File Name.txt")
         CHECK(found_names(short_name).empty(), std::string("the short name ") + short_name);
+}
+
+// A match whose long name does not fit the record is refused, by name; a shorter one fits.
+void test_names_too_long() {
+    CreateDirectoryA("long", nullptr);
+    std::string longest(79, 'n'), too_long(80, 'n');
+    write_file("long\\" + longest, "x");
+    FindRecord record;
+    CHECK(find_first_entry(&record, ("long\\" + longest).c_str()) == FIND_MATCH, "79 characters fit");
+    write_file("long\\" + too_long, "x");
+    CHECK(find_first_entry(&record, ("long\\" + too_long).c_str()) == FIND_NAME_TOO_LONG, "80 by name");
+    CHECK(find_refused_name() == too_long, std::string("the refused name ") + find_refused_name());
+    CHECK(find_first_entry(&record, "long\\*") == FIND_MATCH, "the first match fits");
+    CHECK(find_next_entry(&record) == FIND_NAME_TOO_LONG, "the next does not");
+    CHECK(find_next_entry(&record) == FIND_NONE, "a refusal ends the search");
 }
 
 void test_stamps_and_size() {
@@ -282,8 +311,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     test_environment();
+    test_shared_rows();
     test_matching();
     test_ordinary_files_only();
+    test_names_too_long();
     test_stamps_and_size();
     test_files();
     test_heap();

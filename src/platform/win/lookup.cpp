@@ -56,21 +56,23 @@ int compare(const char* a, const char* b) {
     }
 }
 
-// FIND_MATCH and the upper-cased name of entry when it is an ordinary file that component
-// matches, FIND_NAME_TOO_LONG when such a file's name does not fit the record, else FIND_NONE.
-FindResult matching_name(const WIN32_FIND_DATAA& entry, const char* component, char* upper) {
-    if (entry.dwFileAttributes & NOT_ORDINARY) return FIND_NONE;
-    if (!dos_name_matches(component, entry.cFileName)) return FIND_NONE;
-    unsigned n = length_of(entry.cFileName);
-    if (n >= FIND_NAME_SIZE) {
-        for (unsigned i = 0; i <= n; ++i) refused_name[i] = entry.cFileName[i];
-        return FIND_NAME_TOO_LONG;
+// Whether entry is an ordinary file that component matches; its name upper-cased into
+// upper, which holds MAX_PATH bytes.
+bool matching_name(const WIN32_FIND_DATAA& entry, const char* component, char* upper) {
+    if (entry.dwFileAttributes & NOT_ORDINARY) return false;
+    if (!dos_name_matches(component, entry.cFileName)) return false;
+    for (unsigned i = 0; (upper[i] = upper_char(entry.cFileName[i])); ++i) {
     }
-    for (unsigned i = 0; i <= n; ++i) upper[i] = upper_char(entry.cFileName[i]);
-    return FIND_MATCH;
+    return true;
 }
 
-void fill(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* upper) {
+// Fills the record with a match, or refuses it when its name does not fit the record.
+FindResult take(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* upper) {
+    if (length_of(upper) >= FIND_NAME_SIZE) {
+        for (unsigned i = 0; (refused_name[i] = entry.cFileName[i]); ++i) {
+        }
+        return FIND_NAME_TOO_LONG;
+    }
     record->attribute = static_cast<uint8_t>(entry.dwFileAttributes);
     uint16_t date, time;
     pack_file_time(entry.ftLastWriteTime, &date, &time);
@@ -79,6 +81,7 @@ void fill(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* upper) 
     record->size = entry.nFileSizeLow;
     for (unsigned i = 0; (record->name[i] = upper[i]); ++i) {
     }
+    return FIND_MATCH;
 }
 
 // A plain name: Windows finds at most the one entry of that name, which must carry it as
@@ -88,16 +91,14 @@ FindResult find_plain(FindRecord* record, const char* pattern) {
     HANDLE search = FindFirstFileA(pattern, &entry);
     if (search == INVALID_HANDLE_VALUE) return FIND_NONE;
     FindClose(search);
-    char upper[FIND_NAME_SIZE];
-    FindResult result = matching_name(entry, pattern + last_component(pattern), upper);
-    if (result == FIND_MATCH) fill(record, entry, upper);
-    return result;
+    char upper[MAX_PATH];
+    return matching_name(entry, pattern + last_component(pattern), upper) ? take(record, entry, upper) : FIND_NONE;
 }
 
 // The match after s.last in the order of upper-cased names. Windows lists only the names
 // that begin as the pattern's component does before its first wildcard, blank or ".", a
 // set that holds every match, so a large directory is not listed whole for "CC.???". A
-// match whose name does not fit the record ends the search with that answer.
+// match whose name does not fit the record ends the search with that answer, in its turn.
 FindResult find_after(FindRecord* record, SearchState& s) {
     unsigned start = last_component(s.pattern);
     const char* component = s.pattern + start;
@@ -109,18 +110,12 @@ FindResult find_after(FindRecord* record, SearchState& s) {
     listed[n] = '\0';
 
     WIN32_FIND_DATAA entry, best;
-    char upper[FIND_NAME_SIZE], best_upper[FIND_NAME_SIZE];
+    char upper[MAX_PATH], best_upper[MAX_PATH];
     bool found = false;
     HANDLE search = FindFirstFileA(listed, &entry);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            FindResult result = matching_name(entry, component, upper);
-            if (result == FIND_NAME_TOO_LONG) {
-                FindClose(search);
-                s.mode = DONE;
-                return result;
-            }
-            if (result == FIND_NONE) continue;
+            if (!matching_name(entry, component, upper)) continue;
             if (s.last[0] && compare(upper, s.last) <= 0) continue;
             if (found && compare(upper, best_upper) >= 0) continue;
             found = true;
@@ -134,10 +129,14 @@ FindResult find_after(FindRecord* record, SearchState& s) {
         s.mode = DONE;
         return FIND_NONE;
     }
-    for (unsigned i = 0; (s.last[i] = best_upper[i]); ++i) {
+    FindResult result = take(record, best, best_upper);
+    if (result == FIND_MATCH) {
+        for (unsigned i = 0; (s.last[i] = best_upper[i]); ++i) {
+        }
+    } else {
+        s.mode = DONE;
     }
-    fill(record, best, best_upper);
-    return FIND_MATCH;
+    return result;
 }
 
 }  // namespace
