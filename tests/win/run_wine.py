@@ -10,6 +10,11 @@ after the ones it was started with. VEXIL imports them like any other, so the -d
 them after the case's own: a probe run with one variable shows which they are, and a case
 that dumps the macros expects them in that place.
 
+Wine now and then fails to start a process (about one case run in 1,500 here, more on a
+busy machine), which a case shows as a program that could not be started. So a case that
+fails runs once more, alone, in a fresh folder; it passes only when that run passes, and
+the report names it either way.
+
 Exit code 0 when everything passed, 1 when anything failed, 77 when Wine or the Windows
 build is missing."""
 
@@ -86,6 +91,23 @@ def with_wine_variables(case, added):
     return dataclasses.replace(case, stdout=case.stdout[:at] + extra + case.stdout[at:])
 
 
+def verdict(drive, key, case, added, banner):
+    """The failure report of the case's run in folder key, "" when it passed."""
+    result = drive.result(key)
+    if result is None:
+        return "  no result (the harness did not finish)\n"
+    if result[2] is None:
+        return "  still running after the time limit; ended\n"
+    out, err, status = result
+    return judge(with_wine_variables(case, added), out, err, status, lambda path: drive.read_file(key, path), banner)
+
+
+def run_all(session, drive, keys):
+    with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
+        for future in [pool.submit(session.run, drive.harness(), [key], drive.folder(key), RUN_SECONDS) for key in keys]:
+            future.result()
+
+
 def platform_tests(session, tests, testkit, work):
     """The report of the platform's own tests, or "" when they passed."""
     folder = work / "platform"
@@ -124,32 +146,29 @@ def main():
     planned, skipped = lay_out(cases, PLATFORMS, drive, failed, TOO_SLOW_UNDER_WINE)
 
     banner = args.banner.encode("latin-1")
+    passed, retried = 0, []
     with Session(wine, args.prefix) as session:
         report = platform_tests(session, args.platform_tests, args.testkit, work)
         if report:
             failed["platform tests"] = report
         added = wine_variables(drive, session)
-        with concurrent.futures.ThreadPoolExecutor(WORKERS) as pool:
-            runs = {key: pool.submit(session.run, drive.harness(), [key], drive.folder(key), RUN_SECONDS)
-                    for key, _ in planned}
-            for future in runs.values():
-                future.result()
-
-    passed = 0
-    for key, case in planned:
-        result = drive.result(key)
-        if result is None:
-            report = "  no result (the harness did not finish)\n"
-        elif result[2] is None:
-            report = "  still running after the time limit; ended\n"
-        else:
-            out, err, status = result
-            report = judge(with_wine_variables(case, added), out, err, status,
-                           lambda path, key=key: drive.read_file(key, path), banner)
-        if report:
-            failed[case.full_name] = f"  ({case.source}, folder {key})\n" + report
-        else:
-            passed += 1
+        run_all(session, drive, [key for key, _ in planned])
+        for key, case in planned:
+            report = verdict(drive, key, case, added, banner)
+            if report:
+                again = f"R{len(retried) + 1:03d}"
+                drive.add_case(again, case)
+                session.run(drive.harness(), [again], drive.folder(again), RUN_SECONDS)
+                retried.append((case, key, report))
+                twice = verdict(drive, again, case, added, banner)
+                report = f"  ({case.source}, folders {key} and {again}: failed twice)\n" + report if twice else ""
+            if report:
+                failed[case.full_name] = report
+            else:
+                passed += 1
+    for case, key, report in retried:
+        if case.full_name not in failed:
+            print(f"PASSED ON A SECOND RUN {case.full_name}; the first, in folder {key}:\n{report}")
     for name, report in failed.items():
         print(f"FAIL {name}\n{report}")
     if not args.keep:

@@ -4,7 +4,7 @@
 // line. The program runs with exactly that environment, its standard input empty, its
 // standard output and error in OUT\KEY.OUT and OUT\KEY.ERR, in a job that ends it and every
 // program it started when the time limit passes. OUT\KEY.XIT then receives its exit code,
-// or "timeout".
+// "timeout", or -1 when it could not be started (the reason in OUT\KEY.ERR).
 #include "fixture.h"
 #include "platform/common/testkit/control.h"
 
@@ -69,8 +69,18 @@ bool run(const char* program, const char* rest, HANDLE out, HANDLE err, char* st
     SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     PROCESS_INFORMATION child;
     if (!CreateProcessA(program, command_line, nullptr, nullptr, TRUE, CREATE_SUSPENDED, environment, nullptr,
-                        &startup, &child))
+                        &startup, &child)) {
+        // Seen now and then under Wine: the error goes where the case's report shows it.
+        char line[64] = "harness: CreateProcess failed, error ";
+        char code[12];
+        decimal(GetLastError(), code);
+        append_text(line, code);
+        append_text(line, "\r\n");
+        DWORD n = 0, written;
+        while (line[n]) ++n;
+        WriteFile(err, line, n, &written, nullptr);
         return false;
+    }
     AssignProcessToJobObject(job, child.hProcess);
     ResumeThread(child.hThread);
     DWORD code = 0;
