@@ -22,10 +22,10 @@ class Drive:
         shutil.copy(pathlib.Path(testkit) / "HARNESS.EXE", self.root / "HARNESS.EXE")
         self.testkit = pathlib.Path(testkit)
 
-    def add_run(self, key, args, env):
-        """Prepares a run of VEXIL.EXE in folder KEY with the arguments, joined by blanks
-        into its command line, and exactly env."""
-        (self.root / key).mkdir(exist_ok=True)
+    def add_run(self, key, args, env, folder=None):
+        """Prepares a run of VEXIL.EXE in folder KEY (or the one given) with the arguments,
+        joined by blanks into its command line, and exactly env."""
+        (self.root / (folder or key)).mkdir(exist_ok=True)
         rest = (" " + " ".join(args)) if args else ""
         lines = [windows_path(self.root / "VEXIL.EXE"), rest] + list(env)
         (self.root / "CTL" / f"{key}.TXT").write_bytes("\n".join(lines).encode("latin-1") + b"\n")
