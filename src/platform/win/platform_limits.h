@@ -1,6 +1,7 @@
 // Windows limits: a search keeps its pattern and the last name it yielded in the record, long
 // names are held up to the core's 79 characters, and the stack (reserved at link time) holds
-// the host's nesting depth.
+// the host's nesting depth. An environment block holds at most 32,767 characters, so a few
+// thousand variables at the most.
 #pragma once
 
 #define FIND_STATE_SIZE 216
@@ -8,3 +9,4 @@
 #define MAX_MAKE_DEPTH 2000
 #define OUTPUT_CHUNK 1024
 #define NAME_INDEX_BUCKETS 1024
+#define MACRO_INDEX_BUCKETS 4096
