@@ -3,7 +3,9 @@
 bytes as what it was made from, WINDOWS.TXT a DOS text file that names the banner's
 version; and the unpacked VEXIL.EXE, under Wine, builds the example with cmd.exe, finds it
 up to date the second time and cleans it, the example's files stamped 2000-01-01 so that
-what the run makes is newer at any clock.
+what the run makes is newer at any clock. As Wine now and then fails to start a process,
+the example's three runs are made once more, in a fresh folder, when they fail; the second
+time must pass.
 
 Exit code 0 when all is right, 1 otherwise, 77 when Wine is missing."""
 
@@ -109,7 +111,14 @@ def main():
         print("SKIPPED: Wine is not installed, so the package's VEXIL.EXE cannot be run")
         return SKIP
     with zipfile.ZipFile(args.zip) as archive, tempfile.TemporaryDirectory(prefix="vexil-winpkg-") as work:
-        problems = check_contents(archive, args) + check_example(archive, args, pathlib.Path(work))
+        problems = check_contents(archive, args)
+        first = check_example(archive, args, pathlib.Path(work) / "first")
+        if first:
+            second = check_example(archive, args, pathlib.Path(work) / "second")
+            print(("FAILED TWICE" if second else "PASSED ON A SECOND RUN") + " the example; its first run:")
+            for problem in first:
+                print(f"  {problem}")
+            problems += second
     for problem in problems:
         print(f"FAIL {problem}")
     print(f"{len(problems)} problems" if problems else "windows_package passed")

@@ -11,9 +11,9 @@ them after the case's own: a probe run with one variable shows which they are, a
 that dumps the macros expects them in that place.
 
 Wine now and then fails to start a process (about one case run in 1,500 here, more on a
-busy machine), which a case shows as a program that could not be started. So a case that
-fails runs once more, alone, in a fresh folder; it passes only when that run passes, and
-the report names it either way.
+busy machine), which a case shows as a program that could not be started. So a case, the
+probe or the platform tests that fail run once more, alone, in a fresh folder; they pass
+only when that run passes, and the report names them either way.
 
 Exit code 0 when everything passed, 1 when anything failed, 77 when Wine or the Windows
 build is missing."""
@@ -56,12 +56,16 @@ MACRO_LINE = re.compile(rb"macro name = (.*?) body = ")
 
 def wine_variables(drive, session):
     """The macro lines of the variables Wine adds to a process's environment, in order."""
-    drive.add_run(PROBE_KEY, ["-d"], [PROBE_VARIABLE.decode() + "=1"])
-    (drive.folder(PROBE_KEY) / "makefile").write_bytes(b"")
-    session.run(drive.harness(), [PROBE_KEY], drive.folder(PROBE_KEY), RUN_SECONDS)
-    result = drive.result(PROBE_KEY)
-    if result is None:
-        raise RuntimeError("the probe run left no result")
+    for attempt in (1, 2):
+        key = f"{PROBE_KEY}{attempt}"
+        drive.add_run(key, ["-d"], [PROBE_VARIABLE.decode() + "=1"])
+        (drive.folder(key) / "makefile").write_bytes(b"")
+        session.run(drive.harness(), [key], drive.folder(key), RUN_SECONDS)
+        result = drive.result(key)
+        if result and PROBE_VARIABLE in result[0]:
+            break
+    else:
+        raise RuntimeError("the probe run, twice, showed no dump of its variable")
     lines = result[0].split(b"\r\n")
     names = [MACRO_LINE.match(line) for line in lines]
     start = next(i for i, m in enumerate(names) if m and m.group(1) == PROBE_VARIABLE) + 1
@@ -109,14 +113,20 @@ def run_all(session, drive, keys):
 
 
 def platform_tests(session, tests, testkit, work):
-    """The report of the platform's own tests, or "" when they passed."""
-    folder = work / "platform"
-    folder.mkdir()
-    status, output = session.run(pathlib.Path(tests).resolve(), [windows_path(testkit)], folder, RUN_SECONDS)
-    if status == 0:
-        return ""
-    why = "stopped by the time limit" if status is None else f"exit code {status}"
-    return f"  {why}\n" + "".join(f"    {line}\n" for line in output.decode("latin-1").splitlines())
+    """The report of the platform's own tests, "" when they passed, at the first run or, in
+    a fresh folder, at the second (which is then said)."""
+    reports = []
+    for attempt in (1, 2):
+        folder = work / f"platform{attempt}"
+        folder.mkdir()
+        status, output = session.run(pathlib.Path(tests).resolve(), [windows_path(testkit)], folder, RUN_SECONDS)
+        if status == 0:
+            if reports:
+                print(f"PASSED ON A SECOND RUN the platform tests; the first:\n{reports[0]}")
+            return ""
+        why = "stopped by the time limit" if status is None else f"exit code {status}"
+        reports.append(f"  {why}\n" + "".join(f"    {line}\n" for line in output.decode("latin-1").splitlines()))
+    return "  (failed twice)\n" + reports[0]
 
 
 def main():
