@@ -1,19 +1,26 @@
 #!/usr/bin/python3
 """VEXIL beside GNU make (-r) and ninja on generated, equivalent workloads, with floors: one
-directory listing and one stat per file for the no-op workload, a bare posix_spawn+wait
-loop for starting commands. Prints the medians, the ratios VEXIL/peer, the targets met or
-missed, and VEXIL's peak memory and instruction count.
+directory listing and one stat per file, and one stat per distinct name without any listing
+(on one thread, and on the threads VEXIL uses), for the no-op workload; a bare
+posix_spawn+wait loop for starting commands. The no-op also runs pinned to two processors
+and to one, and a ladder of diamonds (two targets a level, each on both of the level below)
+shows that no name is judged twice. For VEXIL.COM it counts the DOS calls of a no-op and
+times the no-op in DOSBox against a reference VEXIL.COM. Prints the medians, the ratios
+VEXIL/peer, the targets met or missed, and VEXIL's peak memory and instruction count.
 
-usage: bench/run.py [VEXIL] [--scale X] [--profile]
+usage: bench/run.py [VEXIL] [--scale X] [--profile] [--dos DIR] [--dos-reference COM]
   VEXIL     the vexil binary (default: build/vexil of this repository, a Release build)
   --scale   multiplies the number of timed rounds (0.2 for a quick look)
   --profile also prints callgrind's hottest functions of VEXIL for each workload
+  --dos     the folder of VEXIL.COM and VEXCALLS.COM (default: build/src/platform/dos)
+  --dos-reference  an earlier VEXIL.COM to time the DOSBox no-op against (else not timed)
 
 Runs are timed one process at a time, in rounds that take every tool in turn, so a noisy
 machine disturbs all tools alike; the median of the rounds is reported.
 """
 import argparse
 import os
+import pathlib
 import re
 import shutil
 import statistics
@@ -24,11 +31,18 @@ import time
 
 BENCH = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(BENCH)
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(REPO, "tests", "dos"))
+import emulator  # noqa: E402  (the DOSBox start the emulator tests use)
 MAX_MAKEFILE = 65535  # a makefile must stay below 64 KB
 OLD = 1577836800  # 2020-01-01 00:00:00 UTC: every dependent
 NEW = OLD + 3600  # an hour later: every target of the no-op workload
 ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
-PACKAGES = {"make": "make", "ninja": "ninja-build", "cc": "gcc", "valgrind": "valgrind", "time": "time"}
+PACKAGES = {"make": "make", "ninja": "ninja-build", "cc": "gcc", "valgrind": "valgrind", "time": "time",
+            "taskset": "util-linux"}
+LADDER_LEVELS = (12, 16, 20)
+DOS_TARGETS = (60, 300)
+STEP = 10  # seconds between the stamps of two levels of the ladder: more than DOS's grain
 
 
 # ---- workloads ----------------------------------------------------------------------------
@@ -107,6 +121,41 @@ def graph_dir(root, name, ids, targets_exist):
     return d
 
 
+def ladder_dir(root, levels):
+    """Targets aK and bK for K = 1..levels, each depending on both of level K-1; every file
+    exists, each level newer than the one below, so all is up to date. aLEVELS comes first."""
+    d = os.path.join(root, f"ladder{levels}")
+    os.mkdir(d)
+    vexil, gnu, ninja = [], [], ["rule t", "  command = ./T.EXE -c $in", ""]
+    for k in range(levels, 0, -1):
+        below = f"a{k - 1} b{k - 1}"
+        for t in (f"a{k}", f"b{k}"):
+            vexil += [f"{t} : {below}", f"\tT -c {t}"]
+            gnu += [f"{t}: {below}", f"\t./T.EXE -c {t}"]
+            ninja.append(f"build {t}: t {below}")
+    ninja.append(f"default a{levels}")
+    write(os.path.join(d, "makefile"), "\n".join(vexil) + "\n")
+    write(os.path.join(d, "Makefile.gnu"), "\n".join(gnu) + "\n")
+    write(os.path.join(d, "build.ninja"), "\n".join(ninja) + "\n")
+    shutil.copy(os.path.join(root, "T.EXE"), d)
+    for k in range(levels + 1):
+        for t in (f"a{k}", f"b{k}"):
+            touch(os.path.join(d, t), OLD + STEP * k)
+    return d
+
+
+def distinct_names(text):
+    """The file names a makefile's rule lines name, each once, in order: what a no-op must
+    stat, and all it must stat."""
+    names = []
+    for line in text.splitlines():
+        if line.startswith("\t") or ":" not in line:
+            continue
+        target, _, dependents = line.partition(":")
+        names += [target.strip()] + dependents.split()
+    return list(dict.fromkeys(names))
+
+
 def parse_dir(root, name, text):
     """A makefile beside the one file its run needs, so the run is little but the parse."""
     d = os.path.join(root, name)
@@ -183,6 +232,16 @@ def command_lines(output):
     return len(re.findall(r"T\.EXE -c c\d{4}", output, re.IGNORECASE))
 
 
+def check_up_to_date(vexil, make, ninja, d):
+    banner_only = output_of([vexil], d)
+    if "Already up to date" not in banner_only or "Halting" in banner_only:
+        sys.exit(f"bench: VEXIL did work in {d}:\n{banner_only[:400]}")
+    if "up to date" not in output_of([make, "-r", "-f", "Makefile.gnu"], d):
+        sys.exit(f"bench: make did work in {d}")
+    if "no work to do" not in output_of([ninja, "-n"], d):
+        sys.exit(f"bench: ninja did work in {d}")
+
+
 def check_workloads(vexil, make, ninja, w1, w2, count):
     banner_only = output_of([vexil], w1)
     if command_lines(banner_only) or "Halting" in banner_only:
@@ -232,6 +291,79 @@ def verdict(ok):
     return "met" if ok else "MISSED"
 
 
+# ---- VEXIL.COM in DOSBox ------------------------------------------------------------------
+
+class DosDrive:
+    """A C: drive whose RUN.BAT runs one batch of commands and then leaves DONE.TXT."""
+
+    def __init__(self, root):
+        self.root = pathlib.Path(root)
+        self.root.mkdir()
+
+    def run(self, lines, timeout=600):
+        (self.root / "DONE.TXT").unlink(missing_ok=True)
+        batch = ["@echo off"] + lines + ["echo done>\\DONE.TXT"]
+        (self.root / "RUN.BAT").write_bytes("\r\n".join(batch).encode("latin-1") + b"\r\n")
+        work = self.root.parent / (self.root.name + "-work")
+        work.mkdir(exist_ok=True)
+        start = time.perf_counter()
+        problem = emulator.start(work, self, timeout)
+        if problem:
+            sys.exit(f"bench: DOSBox: {problem}")
+        return time.perf_counter() - start
+
+    def finished(self):
+        return (self.root / "DONE.TXT").exists()
+
+
+def dos_graph(drive, count):
+    """The no-op workload with count rules in folder Nnnn of the drive: VEXIL's graph."""
+    folder = drive.root / f"N{count}"
+    folder.mkdir()
+    ids = [f"{i:04d}" for i in range(count)]
+    write(folder / "MAKEFILE", vexil_graph(ids).replace("\n", "\r\n"))
+    for i in ids:
+        touch(folder / f"C{i}", OLD)
+        touch(folder / f"O{i}", NEW)
+    return folder.name
+
+
+def dos_measures(dos_dir, reference, rounds):
+    """{N: DOS calls of the N-target no-op}, and the DOSBox time of the 300-target no-op
+    relative to the reference VEXIL.COM's (None without one)."""
+    calls_com = pathlib.Path(dos_dir) / "VEXCALLS.COM"
+    if not calls_com.exists():
+        return None, None
+    with tempfile.TemporaryDirectory(prefix="vexil-bench-dos-") as root:
+        drive = DosDrive(pathlib.Path(root) / "c")
+        shutil.copy(calls_com, drive.root / "VEXCALLS.COM")
+        shutil.copy(pathlib.Path(dos_dir) / "VEXIL.COM", drive.root / "VEXIL.COM")
+        folders = {n: dos_graph(drive, n) for n in DOS_TARGETS}
+        drive.run([line for n, f in folders.items() for line in (f"cd \\{f}", f"\\VEXCALLS.COM >\\CALLS{n}.TXT")])
+        calls = {}
+        for n in DOS_TARGETS:
+            found = re.search(rb"DOS calls: (\d+)", (drive.root / f"CALLS{n}.TXT").read_bytes())
+            calls[n] = int(found.group(1)) if found else None
+        if not reference:
+            return calls, None
+        shutil.copy(reference, drive.root / "BEFORE.COM")
+        # Each start of the emulator runs the no-op twenty times, or nothing, so that the
+        # emulator's own start cancels out; the starts are interleaved like every workload.
+        runs = 20
+        batches = {"VEXIL.COM": [f"cd \\{folders[300]}"] + ["\\VEXIL.COM >NUL"] * runs,
+                   "BEFORE.COM": [f"cd \\{folders[300]}"] + ["\\BEFORE.COM >NUL"] * runs,
+                   "none": [f"cd \\{folders[300]}"]}
+        times = {k: [] for k in batches}
+        labels = list(batches)
+        for r in range(rounds):
+            for k in range(len(labels)):
+                label = labels[(r + k) % len(labels)]
+                times[label].append(drive.run(batches[label]))
+        empty = statistics.median(times["none"])
+        now, before = (statistics.median(times[k]) - empty for k in ("VEXIL.COM", "BEFORE.COM"))
+        return calls, now / before if before > 0 else None
+
+
 class Setup:
     """The generated workloads, their helper programs and the tools, in one temporary root."""
 
@@ -243,9 +375,14 @@ class Setup:
         compile_c("spawn_floor.c", self.spawn_floor)
         self.stat_floor = os.path.join(root, "stat_floor")
         compile_c("stat_floor.c", self.stat_floor)
+        self.stat_names = os.path.join(root, "stat_names")
+        compile_c("stat_names.c", self.stat_names)
         self.ids = rule_ids()
         self.graph_text, self.comments_text = vexil_graph(self.ids), comments_makefile()
         self.noop = graph_dir(root, "noop", self.ids, targets_exist=True)
+        self.names = os.path.join(root, "names.txt")
+        write(self.names, "\n".join(distinct_names(self.graph_text)) + "\n")
+        self.ladders = {n: ladder_dir(root, n) for n in LADDER_LEVELS}
         self.stale = graph_dir(root, "stale", self.ids, targets_exist=False)
         self.comments = parse_dir(root, "comments", self.comments_text)
         write(os.path.join(self.comments, "Makefile.gnu"), self.comments_text.replace("all : ", "all: "))
@@ -256,16 +393,32 @@ class Setup:
         os.mkdir(self.callgrind)
         # ninja wants its log to call a target up to date: one real build records it.
         output_of([ninja, f"-j{os.cpu_count()}"], self.noop)
+        for d in self.ladders.values():
+            output_of([ninja, f"-j{os.cpu_count()}"], d)
+            check_up_to_date(vexil, make, ninja, d)
         check_workloads(vexil, make, ninja, self.noop, self.stale, len(self.ids))
+        cpus = sorted(os.sched_getaffinity(0))
+        self.pinned = {k: ["taskset", "-c", ",".join(map(str, cpus[:k]))] for k in (1, 2)}
 
 
 def time_workloads(s, rounds):
     v = s.vexil
     t = {}
     t["1"] = medians({"vexil": ([v], s.noop), "make": (s.gnu, s.noop), "ninja": ([s.ninja], s.noop),
-                      "floor": ([s.stat_floor], s.noop), "empty": ([os.path.join(s.noop, "T.EXE")], s.noop)},
+                      "floor": ([s.stat_floor], s.noop), "empty": ([os.path.join(s.noop, "T.EXE")], s.noop),
+                      "names1": ([s.stat_names, s.names], s.noop),
+                      "names": ([s.stat_names, s.names, "threads"], s.noop)},
                      rounds(150))
     t["empty"] = {"vexil": t["1"].pop("empty")}
+    t["1/names1"] = {"floor": t["1"].pop("names1")}
+    t["1/names"] = {"floor": t["1"].pop("names")}
+    t["1/names1"]["vexil"] = t["1/names"]["vexil"] = t["1"]["vexil"]
+    for k, pin in s.pinned.items():
+        t[f"1@{k}"] = medians({"vexil": (pin + [v], s.noop), "make": (pin + s.gnu, s.noop),
+                               "ninja": (pin + [s.ninja], s.noop),
+                               "floor": (pin + [s.stat_names, s.names], s.noop)}, rounds(100))
+    for n, d in s.ladders.items():
+        t[f"ladder{n}"] = medians({"vexil": ([v], d), "make": (s.gnu, d), "ninja": ([s.ninja], d)}, rounds(100))
     t["2"] = medians({"vexil": ([v], s.stale), "make": (s.gnu, s.stale), "ninja": ([s.ninja, "-j1"], s.stale),
                       "floor": ([s.spawn_floor, str(len(s.ids)), "./T.EXE"], s.stale)}, rounds(7), warmup=1)
     t["2/command"] = {k: x / len(s.ids) for k, x in t["2"].items()}
@@ -280,7 +433,13 @@ def time_workloads(s, rounds):
 
 def report(s, t):
     print()
-    print(table([("1  no-op, all up to date", t["1"]), ("2  all out of date (whole run)", t["2"]),
+    print(table([("1  no-op, all up to date", t["1"]),
+                 ("1  ... floor: a stat per name, no listing, 1 thread", t["1/names1"]),
+                 ("1  ... floor: the same on VEXIL's threads", t["1/names"]),
+                 ("1  no-op on 2 CPUs (floor: 1 thread)", t["1@2"]),
+                 ("1  no-op on 1 CPU (floor: 1 thread)", t["1@1"])]
+                + [(f"L  ladder of {n} levels, up to date", t[f"ladder{n}"]) for n in LADDER_LEVELS]
+                + [("2  all out of date (whole run)", t["2"]),
                  ("2  ... per command", t["2/command"]), ("3a -n, the 64 KB graph, up to date", t["3a"]),
                  ("3b -n, 64 KB of comments and continuations", t["3b"]),
                  ("   a process that does nothing (T.EXE)", t["empty"])]))
@@ -302,8 +461,30 @@ def report(s, t):
 
     t1, t2 = t["1"], t["2"]
     faster = min(t1["make"], t1["ninja"])
+    calls, dos_ratio = s.dos
+    if calls:
+        print("VEXIL.COM no-op: " + "; ".join(f"{n} targets {c} DOS calls (2N+10 = {2 * n + 10})"
+                                               for n, c in calls.items()))
+    if dos_ratio is not None:
+        print(f"VEXIL.COM no-op of 300 targets in DOSBox: {dos_ratio:.3f} of the reference's time")
     print()
     print("targets:")
+    two, one, top = t["1@2"], t["1@1"], t[f"ladder{LADDER_LEVELS[-1]}"]
+    print(f"  1  no-op at most 0.40 of make -r: {t1['vexil'] / t1['make']:.3f}  {verdict(t1['vexil'] <= 0.40 * t1['make'])}; "
+          f"at most 0.35 of ninja: {t1['vexil'] / t1['ninja']:.3f}  {verdict(t1['vexil'] <= 0.35 * t1['ninja'])}")
+    print(f"  1  on 2 CPUs at most 0.65 of make -r: {two['vexil'] / two['make']:.3f}  "
+          f"{verdict(two['vexil'] <= 0.65 * two['make'])}")
+    print(f"  1  on 1 CPU within 1.2x the no-listing floor: {one['vexil'] / one['floor']:.3f}x  "
+          f"{verdict(one['vexil'] <= 1.2 * one['floor'])}")
+    print(f"  L  ladder of {LADDER_LEVELS[-1]} levels within 2x make -r: {top['vexil'] / top['make']:.3f}x  "
+          f"{verdict(top['vexil'] <= 2 * top['make'])}")
+    print(f"  1  at most 5 M instructions: {ir_noop / 1e6:.2f} M  {verdict(ir_noop <= 5e6)}")
+    if calls:
+        print("  D  at most 2N+10 DOS calls: " + ", ".join(f"N={n}: {c}" for n, c in calls.items()) + "  "
+              + verdict(all(c is not None and c <= 2 * n + 10 for n, c in calls.items())))
+    if dos_ratio is not None:
+        print(f"  D  DOSBox no-op at 300 targets at most 0.35 of the reference: {dos_ratio:.3f}  "
+              f"{verdict(dos_ratio <= 0.35)}")
     print(f"  1  at most 1/3 of the faster peer: {t1['vexil'] / faster:.3f} of it  "
           f"{verdict(t1['vexil'] <= faster / 3)}  (the listing-and-stat floor is "
           f"{t1['floor'] / faster:.3f} of it)")
@@ -328,6 +509,8 @@ def main():
     parser.add_argument("vexil", nargs="?", default=os.path.join(REPO, "build", "vexil"))
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--profile", action="store_true")
+    parser.add_argument("--dos", default=os.path.join(REPO, "build", "src", "platform", "dos"))
+    parser.add_argument("--dos-reference")
     args = parser.parse_args()
     vexil = os.path.abspath(args.vexil)
     if not os.access(vexil, os.X_OK):
@@ -342,6 +525,8 @@ def main():
         print(f"VEXIL {vexil}; {len(s.ids)} rules, makefile of {len(s.graph_text)} bytes; "
               f"comments makefile of {len(s.comments_text)} bytes; {os.cpu_count()} cores", flush=True)
         t = time_workloads(s, lambda n: max(3, round(n * args.scale)))
+        s.dos = dos_measures(args.dos, args.dos_reference, max(3, round(5 * args.scale))) if shutil.which("dosbox") \
+            else (None, None)
         report(s, t)
         if args.profile:
             profile(s)

@@ -7,6 +7,7 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "engine/evaluate.h"
+#include "engine/foresee.h"
 #include "reader/parser.h"
 #include "rules/environment.h"
 #include "rules/records.h"
@@ -86,6 +87,7 @@ int vexil_main(int argc, char** argv) {
     if (parse_makefile(makefile)) halt("Halting - Makefile contains syntax errors\n");
     if (flag_d)
         for (int i = 0; search_path_table[i]; ++i) say(HANDLE_OUT, "PATH part %d = %s\n", i, search_path_table[i]);
+    foresee_dependents();
     if (!make_named_targets(argc, argv)) {
         if (!target_list)
             halt("Halting - The user did not specify a target and the\n"

@@ -1,6 +1,9 @@
-// Nothing is remembered between evaluations: a name is judged afresh, stamps read again,
-// every time it is reached. Working storage lives in the call frames, so memory grows only
-// with the depth of the chain, which is bounded to what the platform's stack holds.
+// A completed evaluation of a name is remembered, with its status and the nesting it took,
+// until the next command line is run or echoed: until then nothing can have changed a
+// stamp, so judging the name again would give the same status, print nothing and run
+// nothing. A dependent's own evaluation takes the record its parent's search found. Working
+// storage lives in the call frames but for what no deeper call can need, so memory grows
+// only with the depth of the chain, which is bounded to what the platform's stack holds.
 #include "engine/evaluate.h"
 
 #include "base/find.h"
@@ -15,7 +18,23 @@ namespace {
 
 enum { NAME_SIZE = 80 };
 
-int depth;  // make_target calls now in progress
+int depth;    // make_target calls now in progress
+int reached;  // the greatest depth met, at a nesting check, since the evaluation began
+
+// Counts the command lines passed on; a remembered status holds while it stays the same.
+// 0 is never an epoch, so an entry's judged field of 0 means "never".
+unsigned short epoch = 1;
+
+// Scratch that no deeper call needs: the upper-case copy of a name is done with once its
+// entries are found, a temporary entry has no dependents to recurse into, and the record of
+// a target's own search is done with once its stamps are copied.
+char upper[NAME_SIZE];
+TargetEntry temporary;
+FindRecord own;
+
+// Stands for a search that found no file (dated MISSING_FILE_DATE), handed over like a
+// found record.
+const FindRecord no_file = {};
 
 [[noreturn]] void cannot_make(const char* name) {
     halt("Halting - Cannot make %s\n", name);
@@ -42,8 +61,7 @@ void directory_prefix(char* prefix, const char* text) {
     text_upper(prefix);
 }
 
-// A file stamp is not later than another's: equal stamps count as out of date, and a
-// missing target file, dated below every file, is older than any dependent.
+// A file stamp is not later than another's: equal stamps count as out of date.
 bool not_later(unsigned short date, unsigned short time, const FindRecord& dependent) {
     return date < dependent.date || (date == dependent.date && time <= dependent.time);
 }
@@ -51,33 +69,50 @@ bool not_later(unsigned short date, unsigned short time, const FindRecord& depen
 int make_dependent(TargetEntry* entry, const char* text) {
     if (has_wildcard(text)) cannot_make(text);
     FindRecord found;
-    if (!find_first(&found, text)) return make_target(text);
+    // The dependent's own search would use the same pattern, or its found name, which the
+    // platform may vouch for: either way it would find what this search found.
+    if (!find_first(&found, text)) return make_target(text, &no_file);
     char joined[NAME_SIZE];
     directory_prefix(joined, text);
     if (!text_append_bounded(joined, sizeof joined, found.name)) name_too_long(text);
-    int result = make_target(joined);
+    int result = make_target(joined, find_repeats(&found, text) ? &found : nullptr);
     if (result) return result;
     return not_later(entry->date, entry->time, found) ? 1 : 0;
 }
 
 void run_commands(CommandNode* commands) {
-    for (CommandNode* c = commands; c; c = c->next)
+    for (CommandNode* c = commands; c; c = c->next) {
+        // Whatever was judged may be stale once the line has run, or was only echoed.
+        if (!++epoch) forget_judgements();
         if (run_command(c->text) == COMMAND_FOR_PROCESSOR) run_via_processor(c->text);
+    }
+}
+
+// Whether the evaluation of first's entries remembered under name holds at this depth. No
+// entry of the name can be on the chain now: the chain leads here, so the remembered
+// evaluation, which reached everything this one would, would have come back to it and
+// halted on the circular reference instead of completing.
+bool remembered(const TargetEntry* first, const char* name) {
+    return first->judged == epoch && depth + first->height < MAX_MAKE_DEPTH && text_equal(first->judged_as, name);
 }
 
 }  // namespace
 
-void reset_engine() { depth = 0; }
+void reset_engine() {
+    depth = reached = 0;
+    epoch = 1;
+}
 
-int evaluate_entry(const char* name, TargetEntry* entry) {
-    FindRecord own;
-    if (find_first(&own, name)) {
-        entry->date = own.date;
-        entry->time = own.time;
-    } else {
-        entry->date = MISSING_FILE_DATE;
-        entry->time = 0;
-    }
+void forget_judgements() {
+    for (TargetEntry* e = target_list; e; e = e->next) e->judged = 0;
+    epoch = 1;
+}
+
+int evaluate_entry(const char* name, TargetEntry* entry, const FindRecord* handed) {
+    const FindRecord* found = handed;
+    if (!found) found = find_first(&own, name) ? &own : &no_file;
+    entry->date = found->date;
+    entry->time = found->time;
     int status = 0;
     for (DependentNode* d = entry->dependents; d; d = d->next) status |= make_dependent(entry, d->name);
     if (entry->commands && !entry->dependents) status = 1;
@@ -86,25 +121,39 @@ int evaluate_entry(const char* name, TargetEntry* entry) {
     return status;
 }
 
-int make_target(const char* name) {
-    char upper[NAME_SIZE];
+int make_target(const char* name, const FindRecord* handed) {
     if (!text_copy_bounded(upper, sizeof upper, name)) name_too_long(name);
     text_upper(upper);
     if (depth == MAX_MAKE_DEPTH) halt("Halting - The dependencies of %s are nested too deeply\n", name);
+    TargetEntry* first = first_target_named(upper);
+    // A name in upper case may be a buffer of the caller's; the entry's name is the same text.
+    const char* key = first && text_equal(name, first->name) ? first->name : name;
+    if (first && remembered(first, name)) {
+        if (depth + first->height > reached) reached = depth + first->height;
+        return first->outcome;
+    }
+    int outer = reached;
+    reached = depth;
+    unsigned short began = epoch;
     ++depth;
     int status = 0;
-    bool matched = false;
-    for (TargetEntry* e = first_target_named(upper); e; e = next_target_named(e)) {
+    for (TargetEntry* e = first; e; e = next_target_named(e)) {
         if (e->active) halt("Halting - A circular reference for %s has been detected\n", name);
-        matched = true;
         ++e->active;
-        status |= evaluate_entry(name, e);
+        status |= evaluate_entry(name, e, epoch == began ? handed : nullptr);
         --e->active;
     }
-    if (!matched) {
-        TargetEntry temporary{};
-        status |= evaluate_entry(name, &temporary);
+    if (!first) {
+        temporary = TargetEntry{};
+        status |= evaluate_entry(name, &temporary, handed);
     }
     --depth;
+    if (first && epoch == began) {
+        first->judged = epoch;
+        first->judged_as = key;
+        first->height = static_cast<unsigned short>(reached - depth);
+        first->outcome = static_cast<unsigned short>(status);
+    }
+    if (outer > reached) reached = outer;
     return status;
 }

@@ -30,3 +30,9 @@ FindResult find_next_entry(FindRecord* record);
 // The name of the file a search answered FIND_NAME_TOO_LONG for, until the next search. A
 // platform whose names always fit the record never gives that answer.
 const char* find_refused_name();
+
+// Whether a search for the found name of record, after pattern's directory prefix
+// upper-cased (pattern up to its last "\" or "/", else its last ":"), is sure to find
+// that same entry again, where record holds find_first_entry's match for pattern and no
+// program has been started since: the caller may then take record for that search.
+int find_repeats(const FindRecord* record, const char* pattern);

@@ -104,6 +104,8 @@ TargetEntry* add_target(char* name) {
     entry->date = 0;
     entry->time = 0;
     entry->active = 0;
+    entry->judged = entry->height = entry->outcome = 0;
+    entry->judged_as = nullptr;
     entry->dependents = nullptr;
     entry->commands = nullptr;
     entry->next = nullptr;

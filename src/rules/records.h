@@ -22,6 +22,13 @@ struct TargetEntry {
     unsigned short date;  // as the last evaluation found it
     unsigned short time;
     unsigned short active;  // evaluations of this entry now in progress
+    // The engine's memory of the last complete evaluation of this name (kept in the name's
+    // first entry): the epoch it belongs to (0: none), how much deeper it nested, its
+    // status, and the name it was made under.
+    unsigned short judged;
+    unsigned short height;
+    unsigned short outcome;
+    const char* judged_as;
     DependentNode* dependents;
     CommandNode* commands;
     TargetEntry* next;

@@ -14,6 +14,7 @@
 #include "platform/heap.h"
 #include "platform/launch.h"
 #include "platform/lookup.h"
+#include "platform/read_ahead.h"
 
 namespace fake {
 
@@ -25,6 +26,7 @@ std::vector<Launch> launches;
 std::vector<int> launch_results;
 long heap_left;
 long lookups_left;
+std::function<void(const Launch&)> on_launch;
 
 namespace {
 
@@ -60,6 +62,7 @@ void reset() {
     directory.clear();
     launches.clear();
     launch_results.clear();
+    on_launch = nullptr;
     heap_left = 1 << 24;
     lookups_left = -1;
     reset_core();
@@ -179,6 +182,13 @@ FindResult find_next_entry(FindRecord* record) { return fake::find_from(record);
 
 const char* find_refused_name() { return fake::refused_name.c_str(); }
 
+// The fake compares names in upper case only, so any spelling finds the same first entry.
+int find_repeats(const FindRecord*, const char*) { return 1; }
+
+void foresee_lookup(const char*) {}
+
+void foresee_done() {}
+
 namespace {
 
 int scripted_launch(const char* path, const char* tail, bool processor) {
@@ -188,6 +198,7 @@ int scripted_launch(const char* path, const char* tail, bool processor) {
         fake::launch_results.erase(fake::launch_results.begin());
     }
     fake::launches.push_back({path, tail, processor, status, fake::out.size()});
+    if (fake::on_launch) fake::on_launch(fake::launches.back());
     return status;
 }
 

@@ -2,6 +2,7 @@
 // captured output, scripted launches, and a halt that throws instead of exiting.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ extern std::vector<Launch> launches;
 extern std::vector<int> launch_results;  // taken in order; 0 once used up
 extern long heap_left;                   // bytes the heap may still give
 extern long lookups_left;                // searches the run may still start; negative: no bound
+// Called with every launch, so that a test's programs can change the directory as real
+// ones would; empty after reset.
+extern std::function<void(const Launch&)> on_launch;
 
 // Clears the fake platform and every global of the core, as at program start.
 void reset();

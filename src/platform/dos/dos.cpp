@@ -1,7 +1,15 @@
-// The few instructions C++ cannot say: the INT 21h gate, PSP reads and far reads.
+// The few instructions C++ cannot say: the INT 21h gate, PSP reads and far reads; and the
+// transfer area, set only when it changes.
 #include "dos.h"
 
+#ifdef VEXIL_COUNT_DOS_CALLS
+uint32_t dos_calls;
+#endif
+
 bool dos_call(DosRegs& regs) {
+#ifdef VEXIL_COUNT_DOS_CALLS
+    ++dos_calls;
+#endif
     bool carry;
     asm volatile("int $0x21"
                  : "+a"(regs.ax), "+b"(regs.bx), "+c"(regs.cx), "+d"(regs.dx), "+S"(regs.si),
@@ -10,6 +18,21 @@ bool dos_call(DosRegs& regs) {
                  : "memory", "cc");
     return carry;
 }
+
+namespace {
+
+const void* transfer_area;  // the area last set, or nullptr when unknown
+
+}  // namespace
+
+void set_transfer_area(const void* area) {
+    if (area == transfer_area) return;
+    DosRegs regs{0x1a00, 0, 0, near_offset(area), 0, 0};
+    dos_call(regs);
+    transfer_area = area;
+}
+
+void forget_transfer_area() { transfer_area = nullptr; }
 
 uint8_t psp_byte(uint16_t offset) {
     uint8_t value;

@@ -11,10 +11,21 @@ struct DosRegs {
 // the carry flag (the call failed, with the error code in ax).
 bool dos_call(DosRegs& regs);
 
+#ifdef VEXIL_COUNT_DOS_CALLS
+// Calls of dos_call so far, in the benchmark's counting build only.
+extern uint32_t dos_calls;
+#endif
+
 // A near pointer as the 16-bit offset DOS expects.
 inline uint16_t near_offset(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
+
+// Makes area the disk transfer area (1Ah), unless it is the one already set.
+void set_transfer_area(const void* area);
+
+// Forgets which transfer area is set: EXEC gives the child its own, which may outlive it.
+void forget_transfer_area();
 
 // Fields of the PSP, read through asm: the compiler would take a read near address 0 for
 // a null dereference.

@@ -111,7 +111,9 @@ int exec_program(const char* path, const char* tail, uint16_t environment) {
     area.tail[length] = '\r';
     parse_fcbs();
     area.exec = ExecBlock{environment, far_to(&area.tail_count), far_to(area.fcb1), far_to(area.fcb2)};
-    if (run_exec()) return -1;
+    bool refused = run_exec();
+    forget_transfer_area();
+    if (refused) return -1;
     DosRegs status{0x4d00, 0, 0, 0, 0, 0};
     dos_call(status);
     return status.ax;

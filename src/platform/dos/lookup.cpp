@@ -1,6 +1,8 @@
-// Find first and find next (INT 21h, 4Eh and 4Fh) with the caller's record as the disk
-// transfer area (1Ah), set anew by every call so searches in different records never
-// disturb each other. Attribute 0: ordinary files only.
+// Find first and find next (INT 21h, 4Eh and 4Fh) through one transfer area of VEXIL's
+// own, set once (1Ah) rather than before every call: each search copies its result, the
+// state for find next included, into the caller's record, and a find next copies the
+// record back first, so searches in different records never disturb each other.
+// Attribute 0: ordinary files only.
 #include "platform/lookup.h"
 
 #include "dos.h"
@@ -9,9 +11,12 @@ static_assert(sizeof(FindRecord) == 43, "a FindRecord must be exactly the DOS tr
 
 namespace {
 
-void set_transfer_area(FindRecord* record) {
-    DosRegs regs{0x1a00, 0, 0, near_offset(record), 0, 0};
-    dos_call(regs);
+FindRecord transfer;
+
+void copy(FindRecord* to, const FindRecord* from) {
+    auto* t = reinterpret_cast<uint8_t*>(to);
+    auto* f = reinterpret_cast<const uint8_t*>(from);
+    for (unsigned i = 0; i < sizeof(FindRecord); ++i) t[i] = f[i];
 }
 
 // DOSBox's driver for mounted FAT images reports a name without an extension with a dot
@@ -24,19 +29,27 @@ FindResult found(FindRecord* record) {
     return FIND_MATCH;
 }
 
+// Runs find first or next on the transfer area; a match is copied to record.
+FindResult search(FindRecord* record, DosRegs regs) {
+    set_transfer_area(&transfer);
+    if (dos_call(regs)) return FIND_NONE;
+    copy(record, &transfer);
+    return found(record);
+}
+
 }  // namespace
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
-    set_transfer_area(record);
-    DosRegs regs{0x4e00, 0, 0, near_offset(pattern), 0, 0};
-    return dos_call(regs) ? FIND_NONE : found(record);
+    return search(record, DosRegs{0x4e00, 0, 0, near_offset(pattern), 0, 0});
 }
 
 FindResult find_next_entry(FindRecord* record) {
-    set_transfer_area(record);
-    DosRegs regs{0x4f00, 0, 0, 0, 0, 0};
-    return dos_call(regs) ? FIND_NONE : found(record);
+    copy(&transfer, record);
+    return search(record, DosRegs{0x4f00, 0, 0, 0, 0, 0});
 }
 
 // DOS names are 8.3 and always fit the record.
 const char* find_refused_name() { return ""; }
+
+// DOS compares names in upper case and finds the same first entry for any spelling.
+int find_repeats(const FindRecord*, const char*) { return 1; }

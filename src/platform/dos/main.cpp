@@ -2,6 +2,7 @@
 // split at runs of blanks and tabs into the argument vector (no quoting). The tail is
 // copied first: launches later use the PSP's tail area as a temporary stack.
 #include "driver/driver.h"
+#include "platform/console.h"
 #include "dos.h"
 #include "start.h"
 
@@ -14,6 +15,17 @@ char program_name[] = "VEXIL";
 char* arguments[MAX_ARGS + 1];
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+#ifdef VEXIL_COUNT_DOS_CALLS
+// "DOS calls: N" on standard output, N counting every call of the run and its exit.
+void report_dos_calls() {
+    uint32_t count = dos_calls + 1;  // the exit to come; not this report
+    char text[] = "DOS calls: 0000000000\r\n";
+    char* digit = text + 20;
+    for (; digit >= text + 11; --digit, count /= 10) *digit = static_cast<char>('0' + count % 10);
+    write_handle(HANDLE_OUT, text, sizeof text - 1);
+}
+#endif
 
 }  // namespace
 
@@ -34,5 +46,11 @@ extern "C" int program_main() {
         arguments[argc++] = tail + i;
         while (i < length && !is_blank(tail[i])) ++i;
     }
+#ifdef VEXIL_COUNT_DOS_CALLS
+    int code = vexil_main(argc, arguments);
+    report_dos_calls();
+    return code;
+#else
     return vexil_main(argc, arguments);
+#endif
 }

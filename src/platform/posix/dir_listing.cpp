@@ -1,6 +1,7 @@
-// Directory listings, read with readdir, sorted once and kept per generation; entries are
-// stat'ed only when a lookup has matched them, and the result is kept with the entry. After a
-// program start a listing is read again only when its directory's stamp moved.
+// Directory listings, read with readdir into one buffer of names and indexed by upper-cased
+// name, kept per generation and sorted only for a wildcard search; entries are stat'ed only
+// when a lookup has matched them, and the result is kept with the entry. After a program
+// start a listing is read again only when its directory's stamp moved.
 #include "dir_listing.h"
 
 #include <dirent.h>
@@ -12,11 +13,23 @@
 #include <memory>
 #include <unordered_map>
 
+#include "host_path.h"
+#include "stamps_ahead.h"
+
 namespace {
 
 uint32_t generation = 1;
 std::vector<std::unique_ptr<Listing>> listings;  // index = id
 std::unordered_map<std::string, uint32_t> listing_of_dir;
+// The current directory's listing, the one nearly every lookup uses: its id, or NO_ENTRY.
+uint32_t current_dir = NO_ENTRY;
+
+// The id of the listing of dir, or NO_ENTRY when it has never been read.
+uint32_t id_of(const std::string& dir) {
+    if (dir.empty()) return current_dir;
+    auto found = listing_of_dir.find(dir);
+    return found == listing_of_dir.end() ? NO_ENTRY : found->second;
+}
 
 char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -37,39 +50,60 @@ size_t index_slot(uint64_t key, unsigned bits) {
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits));
 }
 
-// Fills the name index of the sorted entries: at most half its slots used, so probes stay short.
+// Whether the entry's upper-cased name equals name's, of length bytes.
+bool upper_equals(const ListedEntry& entry, const char* name, size_t length) {
+    if (entry.length != length) return false;
+    for (size_t i = 0; i < length; ++i)
+        if (entry.upper[i] != upper_char(name[i])) return false;
+    return true;
+}
+
+// Fills the name index: each upper name's first entry in byte order heads a chain of the
+// others. At most half the slots are used, so probes stay short.
 void index_names(Listing& listing) {
     unsigned bits = 1;
     while ((size_t{1} << bits) < 2 * listing.entries.size()) ++bits;
     listing.index_bits = bits;
     listing.name_index.assign(size_t{1} << bits, 0);
     size_t mask = listing.name_index.size() - 1;
-    for (size_t i = 0; i < listing.entries.size(); ++i) {
-        const ListedEntry& entry = listing.entries[i];
-        if (i && listing.entries[i - 1].upper == entry.upper) continue;  // only a name's first entry
+    for (uint32_t i = 0; i < listing.entries.size(); ++i) {
+        ListedEntry& entry = listing.entries[i];
         size_t slot = index_slot(entry.key, bits);
-        while (listing.name_index[slot]) slot = (slot + 1) & mask;
-        listing.name_index[slot] = static_cast<uint32_t>(i + 1);
+        for (; listing.name_index[slot]; slot = (slot + 1) & mask) {
+            uint32_t& head_link = listing.name_index[slot];
+            ListedEntry* head = &listing.entries[head_link - 1];
+            if (head->key != entry.key || strcmp(head->upper, entry.upper) != 0) continue;
+            // Names equal but for case: the chain is kept in byte order.
+            if (strcmp(entry.name, head->name) < 0) {
+                entry.next_equal = head_link - 1;
+                head_link = i + 1;
+            } else {
+                while (head->next_equal != NO_ENTRY && strcmp(listing.entries[head->next_equal].name, entry.name) < 0)
+                    head = &listing.entries[head->next_equal];
+                entry.next_equal = head->next_equal;
+                head->next_equal = i;
+            }
+            break;
+        }
+        if (!listing.name_index[slot]) listing.name_index[slot] = i + 1;
     }
 }
 
-// Whether name a sorts before name b: bytewise by upper-cased name, ties by raw bytes.
-bool name_before(const char* a, const char* b) {
-    for (size_t i = 0;; ++i) {
-        unsigned char x = static_cast<unsigned char>(upper_char(a[i]));
-        unsigned char y = static_cast<unsigned char>(upper_char(b[i]));
-        if (x != y) return x < y;
-        if (!x) return strcmp(a, b) < 0;
-    }
+// Whether entry a sorts before entry b: by upper-cased name, ties by raw bytes.
+bool sorts_before(const ListedEntry& a, const ListedEntry& b) {
+    if (a.key != b.key) return a.key < b.key;
+    int order = strcmp(a.upper, b.upper);
+    return order ? order < 0 : strcmp(a.name, b.name) < 0;
 }
 
-// A name as read, before the listing is sorted: its key and the offset of its bytes in
-// the buffer of names. Small and flat, so the sort moves it cheaply.
-struct ReadName {
-    uint64_t key;
-    uint32_t offset;
-    unsigned char type;
-};
+void sort_listing(Listing& listing) {
+    if (listing.sorted.size() == listing.entries.size()) return;
+    listing.sorted.resize(listing.entries.size());
+    for (uint32_t i = 0; i < listing.sorted.size(); ++i) listing.sorted[i] = i;
+    const auto& entries = listing.entries;
+    std::sort(listing.sorted.begin(), listing.sorted.end(),
+              [&entries](uint32_t a, uint32_t b) { return sorts_before(entries[a], entries[b]); });
+}
 
 // The DOS date and time of a host time stamp, as pack_dos_stamp gives them. The fields are
 // those of UTC: local time goes back an hour when daylight saving time ends, and stamps
@@ -125,12 +159,14 @@ bool same_directory(const Listing& listing, const struct stat& st) {
 
 void read_directory(Listing& listing) {
     listing.entries.clear();
+    listing.names.clear();
     listing.name_index.clear();
+    listing.sorted.clear();
     listing.stale = false;
     listing.confirmable = false;
     DIR* dir = opendir(listing.dir.empty() ? "." : listing.dir.c_str());
     if (!dir) return;
-    struct stat st;
+    struct stat st = {};
     struct timespec now;
     if (fstat(dirfd(dir), &st) == 0 && clock_gettime(CLOCK_REALTIME, &now) == 0) {
         listing.device = st.st_dev;
@@ -139,30 +175,38 @@ void read_directory(Listing& listing) {
         listing.mtime_nsec = st.st_mtim.tv_nsec;
         listing.confirmable = now.tv_sec - st.st_mtim.tv_sec > SETTLED_SECONDS;
     }
-    std::string names;  // every name read, each ended by a NUL
-    std::vector<ReadName> read;
+    // A directory's size in bytes bounds its names well enough to reserve room once.
+    size_t room = static_cast<size_t>(st.st_size) / 16 + 16;
+    listing.entries.reserve(room);
+    listing.names.reserve(static_cast<size_t>(st.st_size) * 2);
+    // Offsets first: the buffer of names may still move while it grows.
+    std::vector<uint32_t> offsets;
+    offsets.reserve(room);
     while (const dirent* d = readdir(dir)) {
-        if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
-        read.push_back({sort_key(d->d_name), static_cast<uint32_t>(names.size()), d->d_type});
-        names.append(d->d_name, strlen(d->d_name) + 1);
+        const char* name = d->d_name;
+        if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
+        size_t length = strlen(name);
+        size_t offset = listing.names.size();
+        listing.names.resize(offset + 2 * (length + 1));
+        char* copy = &listing.names[offset];
+        for (size_t i = 0; i <= length; ++i) {
+            copy[i] = name[i];
+            copy[length + 1 + i] = upper_char(name[i]);
+        }
+        offsets.push_back(static_cast<uint32_t>(offset));
+        ListedEntry entry{};
+        entry.length = static_cast<uint32_t>(length);
+        entry.next_equal = NO_ENTRY;
+        entry.type = d->d_type;
+        entry.kind = -1;
+        listing.entries.push_back(entry);
     }
     closedir(dir);
-    // The keys settle most comparisons without reading the names; each entry is then built
-    // once, in its place.
-    std::sort(read.begin(), read.end(), [&names](const ReadName& a, const ReadName& b) {
-        if (a.key != b.key) return a.key < b.key;
-        return name_before(names.c_str() + a.offset, names.c_str() + b.offset);
-    });
-    listing.entries.resize(read.size());
-    for (size_t i = 0; i < read.size(); ++i) {
+    for (size_t i = 0; i < offsets.size(); ++i) {
         ListedEntry& entry = listing.entries[i];
-        entry.name = names.c_str() + read[i].offset;
-        entry.upper = upper_ascii(entry.name);
-        entry.key = read[i].key;
-        entry.type = read[i].type;
-        entry.kind = -1;
-        entry.date = entry.time = 0;
-        entry.size = 0;
+        entry.name = listing.names.data() + offsets[i];
+        entry.upper = entry.name + entry.length + 1;
+        entry.key = sort_key(entry.upper);
     }
     index_names(listing);
 }
@@ -176,15 +220,17 @@ std::string upper_ascii(const std::string& text) {
 }
 
 Listing& list_directory(const std::string& dir, uint32_t* id) {
-    auto found = listing_of_dir.find(dir);
-    if (found == listing_of_dir.end()) {
+    uint32_t known = id_of(dir);
+    if (known == NO_ENTRY) {
         auto listing = std::make_unique<Listing>();
         listing->dir = dir;
         read_directory(*listing);
         listings.push_back(std::move(listing));
-        found = listing_of_dir.emplace(dir, static_cast<uint32_t>(listings.size() - 1)).first;
+        known = static_cast<uint32_t>(listings.size() - 1);
+        listing_of_dir.emplace(dir, known);
+        if (dir.empty()) current_dir = known;
     }
-    Listing& listing = *listings[found->second];
+    Listing& listing = *listings[known];
     if (listing.stale) {
         // The names still hold while the directory's stamp is unchanged; the stamps of the
         // files are read again, as a started program may have written any of them.
@@ -196,7 +242,7 @@ Listing& list_directory(const std::string& dir, uint32_t* id) {
             read_directory(listing);
         }
     }
-    if (id) *id = found->second;
+    if (id) *id = known;
     return listing;
 }
 
@@ -205,9 +251,15 @@ Listing* listing_by_id(uint32_t of_generation, uint32_t id) {
     return listings[id].get();
 }
 
+bool listing_is_fresh(const std::string& dir) {
+    uint32_t known = id_of(dir);
+    return known != NO_ENTRY && !listings[known]->stale;
+}
+
 uint32_t listing_generation() { return generation; }
 
 void invalidate_listings() {
+    end_read_ahead();
     for (auto& listing : listings) listing->stale = true;
     ++generation;
 }
@@ -218,43 +270,38 @@ void examine_entry(const Listing& listing, ListedEntry* entry) {
     // readdir already tells a directory, a device, a FIFO or a socket; only regular files,
     // symlinks and entries of unknown type need a stat.
     if (entry->type != DT_UNKNOWN && entry->type != DT_REG && entry->type != DT_LNK) return;
-    std::string path = listing.dir.empty() ? entry->name
-                     : listing.dir.back() == '/' ? listing.dir + entry->name
-                                                 : listing.dir + "/" + entry->name;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    HostStat st = stat_host(listing.dir.empty() ? entry->name : join_host_path(listing.dir, entry->name).c_str());
+    if (!st.regular) return;
     entry->kind = 1;
-    entry->size = static_cast<uint32_t>(st.st_size);
-    pack_dos_stamp(static_cast<long long>(st.st_mtim.tv_sec), &entry->date, &entry->time);
+    entry->size = st.size;
+    pack_dos_stamp(st.mtime, &entry->date, &entry->time);
 }
 
-void equal_names(const Listing& listing, const std::string& upper, size_t* first, size_t* last) {
-    *first = *last = 0;
-    if (listing.name_index.empty()) return;
-    uint64_t key = sort_key(upper.c_str());
+uint32_t first_equal_name(const Listing& listing, const char* name, size_t length) {
+    if (listing.name_index.empty()) return NO_ENTRY;
+    uint64_t key = sort_key(name);
     size_t mask = listing.name_index.size() - 1;
     for (size_t slot = index_slot(key, listing.index_bits); listing.name_index[slot]; slot = (slot + 1) & mask) {
-        size_t i = listing.name_index[slot] - 1;
+        uint32_t i = listing.name_index[slot] - 1;
         const ListedEntry& entry = listing.entries[i];
-        if (entry.key != key || entry.upper != upper) continue;
-        *first = i;
-        *last = i + 1;
-        const auto& entries = listing.entries;
-        while (*last < entries.size() && entries[*last].key == key && entries[*last].upper == upper) ++*last;
-        return;
+        if (entry.key == key && upper_equals(entry, name, length)) return i;
     }
+    return NO_ENTRY;
 }
 
-void prefixed_names(const Listing& listing, const std::string& prefix, size_t* first, size_t* last) {
+void prefixed_names(Listing& listing, const std::string& prefix, size_t* first, size_t* last) {
+    sort_listing(listing);
     const auto& entries = listing.entries;
-    auto low = std::lower_bound(entries.begin(), entries.end(), prefix,
-                                [](const ListedEntry& e, const std::string& key) { return e.upper < key; });
-    // Names that begin with prefix sort together, right from the first one not below it.
-    auto high = std::partition_point(low, entries.end(), [&prefix](const ListedEntry& e) {
-        return e.upper.compare(0, prefix.size(), prefix) == 0;
+    const auto& sorted = listing.sorted;
+    auto low = std::lower_bound(sorted.begin(), sorted.end(), prefix, [&entries](uint32_t e, const std::string& key) {
+        return key.compare(entries[e].upper) > 0;
     });
-    *first = static_cast<size_t>(low - entries.begin());
-    *last = static_cast<size_t>(high - entries.begin());
+    // Names that begin with prefix sort together, right from the first one not below it.
+    auto high = std::partition_point(low, sorted.end(), [&](uint32_t e) {
+        return strncmp(entries[e].upper, prefix.c_str(), prefix.size()) == 0;
+    });
+    *first = static_cast<size_t>(low - sorted.begin());
+    *last = static_cast<size_t>(high - sorted.begin());
 }
 
 void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {

@@ -26,9 +26,8 @@ bool match_component(const std::string& dir, const std::string& name, std::strin
         return true;
     }
     const Listing& listing = list_directory(dir);
-    size_t first, last;
-    equal_names(listing, upper_ascii(name), &first, &last);
-    if (first == last) return false;
+    uint32_t first = first_equal_name(listing, name.c_str(), name.size());
+    if (first == NO_ENTRY) return false;
     *real = listing.entries[first].name;
     return true;
 }
@@ -66,6 +65,34 @@ bool resolve_host_directory(const char* path, std::string* dir, std::string* las
             if (!match_component(resolved, std::string(p, end), &real)) return false;
             resolved = join_host_path(resolved, real);
         }
+        p = end + 1;
+    }
+}
+
+const char* last_component(const char* pattern) {
+    const char* last = is_letter(pattern[0]) && pattern[1] == ':' ? pattern + 2 : pattern;
+    for (const char* p = last; *p; ++p)
+        if (is_separator(*p)) last = p + 1;
+    return last;
+}
+
+bool exact_host_path(const char* pattern, std::string* host) {
+    const char* p = pattern;
+    host->clear();
+    if (is_letter(p[0]) && p[1] == ':') {
+        p += 2;
+        if (is_separator(*p)) *host = "/";
+    } else if (is_separator(*p)) {
+        *host = "/";
+    }
+    for (;;) {
+        const char* end = p;
+        while (*end && !is_separator(*end)) ++end;
+        if (end > p) {
+            if (!host->empty() && host->back() != '/') *host += '/';
+            host->append(p, end);
+        }
+        if (!*end) return end > p;
         p = end + 1;
     }
 }

@@ -16,5 +16,13 @@ bool resolve_host_directory(const char* path, std::string* dir, std::string* las
 // empty, ends with a separator, or some component matches no entry.
 bool resolve_host_path(const char* path, std::string* host);
 
+// The host path of pattern with every component taken exactly as written, which is what
+// resolve_host_path gives whenever that path exists; false when the last component is
+// empty. Touches no file and no listing, so any thread may call it.
+bool exact_host_path(const char* pattern, std::string* host);
+
+// The last component of pattern: what follows its last separator, or its drive.
+const char* last_component(const char* pattern);
+
 // The host path of name within host directory dir (as given by resolve_host_directory).
 std::string join_host_path(const std::string& dir, const std::string& name);

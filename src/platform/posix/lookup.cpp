@@ -1,9 +1,13 @@
-// find_first_entry / find_next_entry over the cached listings. The record's state holds the
-// listing's generation and id, the index range still to examine and the pattern,
-// so records are independent and may be copied. A record whose listing was dropped by a
-// program start since its find_first_entry ends its search: find_next_entry returns 0.
+// find_first_entry / find_next_entry on the host. A plain name is first tried as written,
+// with one stat and no listing (an entry of exactly the written name is always the one
+// offered first); every other search runs over the directory's cached listing. The
+// record's state holds the listing's generation and id, the index range still to examine
+// and the pattern, so records are independent and may be copied. A record whose listing
+// was dropped by a program start since its find_first_entry ends its search:
+// find_next_entry answers FIND_NONE.
 #include "platform/lookup.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include <string>
@@ -11,24 +15,28 @@
 #include "dir_listing.h"
 #include "host_path.h"
 #include "platform/common/dos_match.h"
+#include "stamps_ahead.h"
 
 namespace {
 
-enum Mode : uint8_t { DONE, LITERAL, WILDCARD };
-
-const uint32_t NO_EXACT = 0xFFFFFFFFu;
+// EXACT: the entry of exactly the written name was found by stat; the pattern is kept,
+// and a next call goes on over the listing as LITERAL would, past that entry.
+enum Mode : uint8_t { DONE, LITERAL, WILDCARD, EXACT };
 
 struct SearchState {
     uint32_t generation;
     uint32_t listing;
-    uint32_t next;   // next index to examine
-    uint32_t end;    // one past the last index that can match
+    uint32_t next;   // LITERAL: the next entry of the chain of equal names, or NO_ENTRY;
+                     // WILDCARD: the next position in the sorted listing to examine
+    uint32_t end;    // WILDCARD: one past the last position that can match
     uint32_t exact;  // LITERAL: the entry of exactly the written name, still to be offered
-    uint32_t skip;   // LITERAL: that entry's index, passed over in the range
+    uint32_t skip;   // LITERAL: that entry, passed over in the chain
     uint8_t mode;
-    char pattern[FIND_STATE_SIZE - 25];  // WILDCARD: the last component, NUL-terminated
+    char pattern[FIND_STATE_SIZE - 25];  // WILDCARD: the last component; EXACT: the whole pattern
 };
 static_assert(sizeof(SearchState) <= FIND_STATE_SIZE, "search state must fit the record");
+
+char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool has_wildcard(const std::string& text) {
     for (char c : text)
@@ -39,23 +47,71 @@ bool has_wildcard(const std::string& text) {
 // The name of the last match too long for the record, as find_refused_name gives it.
 std::string refused_name;
 
+FindResult refuse(const char* name) {
+    refused_name = name;
+    return FIND_NAME_TOO_LONG;
+}
+
 // Whether entry index of listing is a match that find may yield: FIND_MATCH with a filled
 // record, FIND_NAME_TOO_LONG for a match whose name does not fit it, else FIND_NONE.
 FindResult take(FindRecord* record, const SearchState& s, Listing& listing, uint32_t index) {
     ListedEntry& entry = listing.entries[index];
     if (entry.name[0] == '.') return FIND_NONE;
-    if (s.mode == WILDCARD && !dos_name_matches(s.pattern, entry.name.c_str())) return FIND_NONE;
+    if (s.mode == WILDCARD && !dos_name_matches(s.pattern, entry.name)) return FIND_NONE;
     examine_entry(listing, &entry);
     if (entry.kind != 1) return FIND_NONE;
-    if (entry.upper.size() >= FIND_NAME_SIZE) {
-        refused_name = entry.name;
-        return FIND_NAME_TOO_LONG;
-    }
+    if (entry.length >= FIND_NAME_SIZE) return refuse(entry.name);
     record->attribute = 0x20;
     record->time = entry.time;
     record->date = entry.date;
     record->size = entry.size;
-    memcpy(record->name, entry.upper.c_str(), entry.upper.size() + 1);
+    memcpy(record->name, entry.upper, entry.length + 1);
+    return FIND_MATCH;
+}
+
+// Sets s to search the listing of host directory dir for last, a plain name or a pattern.
+void start_listing_search(SearchState& s, const std::string& dir, const std::string& last) {
+    s.generation = listing_generation();
+    Listing& listing = list_directory(dir, &s.listing);
+    size_t first = 0, end = 0;
+    s.mode = DONE;
+    if (!has_wildcard(last)) {
+        // A plain name: its equal names by the name index, the one of exactly the written
+        // case first, so that the entry found is the one file_open and launch resolve to.
+        s.mode = LITERAL;
+        first = first_equal_name(listing, last.c_str(), last.size());
+        for (uint32_t i = static_cast<uint32_t>(first); i != NO_ENTRY; i = listing.entries[i].next_equal)
+            if (listing.entries[i].name == last) s.exact = s.skip = i;
+    } else if (last.size() < sizeof s.pattern) {
+        s.mode = WILDCARD;
+        memcpy(s.pattern, last.c_str(), last.size() + 1);
+        // Every match begins with the name field's characters before its first
+        // wildcard, so only the entries with that prefix are examined.
+        std::string base = last.substr(0, last.rfind('.'));
+        prefixed_names(listing, upper_ascii(base.substr(0, base.find_first_of("*?"))), &first, &end);
+    }
+    // A longer pattern than the state holds (more than 102 characters) matches nothing.
+    s.next = static_cast<uint32_t>(first);
+    s.end = static_cast<uint32_t>(end);
+}
+
+// Fills the record and its state for the ordinary file named exactly as pattern (length
+// bytes), whose last component is last, with its stat st.
+FindResult take_exact(FindRecord* record, const char* pattern, size_t length, const char* last, const HostStat& st) {
+    size_t size = strlen(last);
+    if (size >= FIND_NAME_SIZE) return refuse(last);
+    record->attribute = 0x20;
+    uint16_t date, time;
+    pack_dos_stamp(st.mtime, &date, &time);
+    record->date = date;
+    record->time = time;
+    record->size = st.size;
+    for (size_t i = 0; i <= size; ++i) record->name[i] = upper_char(last[i]);
+    // Only what a next call or find_repeats reads; the rest of the state stays as cleared.
+    record->state[offsetof(SearchState, mode)] = EXACT;
+    uint32_t generation = listing_generation();
+    memcpy(record->state + offsetof(SearchState, generation), &generation, sizeof generation);
+    memcpy(record->state + offsetof(SearchState, pattern), pattern, length + 1);
     return FIND_MATCH;
 }
 
@@ -64,19 +120,31 @@ FindResult take(FindRecord* record, const SearchState& s, Listing& listing, uint
 FindResult advance(FindRecord* record) {
     SearchState s;
     memcpy(&s, record->state, sizeof s);
+    if (s.mode == EXACT) {
+        std::string dir, last;
+        if (s.generation == listing_generation() && resolve_host_directory(s.pattern, &dir, &last)) {
+            start_listing_search(s, dir, last);
+            s.exact = NO_ENTRY;  // offered by find_first_entry; skip still passes over it
+        } else {
+            s.mode = DONE;
+        }
+    }
     Listing* listing = s.mode == DONE ? nullptr : listing_by_id(s.generation, s.listing);
     FindResult found = FIND_NONE;
-    if (listing && s.end <= listing->entries.size()) {
-        if (s.exact != NO_EXACT) {
+    if (listing && s.mode == LITERAL) {
+        if (s.exact != NO_ENTRY) {
             uint32_t exact = s.exact;
-            s.exact = NO_EXACT;
+            s.exact = NO_ENTRY;
             found = take(record, s, *listing, exact);
         }
-        while (found == FIND_NONE && s.next < s.end) {
-            uint32_t index = s.next++;
+        while (found == FIND_NONE && s.next != NO_ENTRY) {
+            uint32_t index = s.next;
+            s.next = listing->entries[index].next_equal;
             if (index == s.skip) continue;  // offered first already
             found = take(record, s, *listing, index);
         }
+    } else if (listing && s.end <= listing->sorted.size()) {
+        while (found == FIND_NONE && s.next < s.end) found = take(record, s, *listing, listing->sorted[s.next++]);
     }
     if (found != FIND_MATCH) s.mode = DONE;
     memcpy(record->state, &s, sizeof s);
@@ -87,35 +155,24 @@ FindResult advance(FindRecord* record) {
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
     memset(record, 0, sizeof *record);
+    // A name that exists exactly as written is the first match, whatever else the
+    // directory holds, so a foreseen one needs no listing, and neither does one whose
+    // directory has not been listed yet.
+    size_t length = strlen(pattern);
+    bool keeps = length < sizeof SearchState::pattern;
+    HostStat st;
+    if (keeps && foreseen_file(pattern, &st)) return take_exact(record, pattern, length, last_component(pattern), st);
     SearchState s;
     memset(&s, 0, sizeof s);
     s.mode = DONE;
-    s.exact = s.skip = NO_EXACT;
+    s.exact = s.skip = NO_ENTRY;
     std::string dir, last;
     if (resolve_host_directory(pattern, &dir, &last) && !last.empty() && last[0] != '.') {
-        s.generation = listing_generation();
-        Listing& listing = list_directory(dir, &s.listing);
-        size_t first = 0, end = 0;
-        if (!has_wildcard(last)) {
-            // A plain name: its equal names by binary search, the one of exactly the written
-            // case first, so that the entry found is the one file_open and launch resolve to.
-            s.mode = LITERAL;
-            equal_names(listing, upper_ascii(last), &first, &end);
-            for (size_t i = first; i < end; ++i)
-                if (listing.entries[i].name == last) s.exact = s.skip = static_cast<uint32_t>(i);
-        } else {
-            if (last.size() < sizeof s.pattern) {
-                s.mode = WILDCARD;
-                memcpy(s.pattern, last.c_str(), last.size() + 1);
-                // Every match begins with the name field's characters before its first
-                // wildcard, so only the entries with that prefix are examined.
-                std::string base = last.substr(0, last.rfind('.'));
-                prefixed_names(listing, upper_ascii(base.substr(0, base.find_first_of("*?"))), &first, &end);
-            }
-            // A longer pattern than the state holds (more than 102 characters) matches nothing.
+        if (keeps && !has_wildcard(last) && !listing_is_fresh(dir)) {
+            st = stat_host(dir.empty() ? last.c_str() : join_host_path(dir, last).c_str());
+            if (st.regular) return take_exact(record, pattern, length, last.c_str(), st);
         }
-        s.next = static_cast<uint32_t>(first);
-        s.end = static_cast<uint32_t>(end);
+        start_listing_search(s, dir, last);
     }
     memcpy(record->state, &s, sizeof s);
     return advance(record);
@@ -124,3 +181,33 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
 FindResult find_next_entry(FindRecord* record) { return advance(record); }
 
 const char* find_refused_name() { return refused_name.c_str(); }
+
+int find_repeats(const FindRecord* record, const char* pattern) {
+    uint8_t mode = record->state[offsetof(SearchState, mode)];
+    uint32_t generation;
+    memcpy(&generation, record->state + offsetof(SearchState, generation), sizeof generation);
+    if ((mode != EXACT && mode != LITERAL) || generation != listing_generation()) return 0;
+    // The prefix the caller keeps must be the directory part the lookup resolved, spelled
+    // so that upper-casing leaves it as it was.
+    const char* last = last_component(pattern);
+    if (last != pattern) {
+        const char* prefix_end = pattern;
+        for (const char* p = pattern; *p; ++p)
+            if (*p == '\\' || *p == '/') prefix_end = p + 1;
+        if (prefix_end == pattern)
+            for (const char* p = pattern; *p; ++p)
+                if (*p == ':') prefix_end = p + 1;
+        if (prefix_end != last) return 0;
+        for (const char* p = pattern; p < last; ++p)
+            if (*p >= 'a' && *p <= 'z') return 0;
+    }
+    if (strcmp(last, record->name) == 0) return 1;  // the very same search
+    // Another spelling finds the same entry when no other name of the directory is equal
+    // to it but for case.
+    std::string dir, written;
+    if (last != pattern && !resolve_host_directory(pattern, &dir, &written)) return 0;
+    if (!listing_is_fresh(dir)) return 0;
+    const Listing& listing = list_directory(dir);
+    uint32_t head = first_equal_name(listing, record->name, strlen(record->name));
+    return head != NO_ENTRY && listing.entries[head].next_equal == NO_ENTRY;
+}

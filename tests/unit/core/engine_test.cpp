@@ -100,7 +100,9 @@ TEST_F(EngineTest, SlashAlsoEndsTheDirectoryPrefix) {
     file_at("src\\main.c", 3);
     file_at("GEN.Y", 1);
     EXPECT_EQ(make_target("t"), 0);
+    // Nothing outside changes a file while a run lasts: a change comes before another run.
     fake::directory.back().date = fake::date_of(1995, 6, 9);
+    forget_judgements();
     EXPECT_EQ(make_target("t"), 1);
     EXPECT_EQ(ran(), "[gen][t]");
 }

@@ -244,23 +244,24 @@ TEST_F(LookupTest, RecordsAreIndependentAndCopyable) {
     EXPECT_EQ(find_next_entry(&h_files), 0);
 }
 
+// Wildcard searches run over the cached listing; a plain name is looked up as written.
 TEST_F(LookupTest, ListingIsReusedUntilAProgramStarts) {
     FindRecord record, earlier;
     write_file("old.c");
     ASSERT_EQ(find_first_entry(&earlier, "*.C"), 1);
-    EXPECT_EQ(find_first_entry(&record, "new.c"), 0);
     { std::ofstream("new.c") << "x"; }  // behind the platform's back: the listing still holds
-    EXPECT_EQ(find_first_entry(&record, "new.c"), 0);
+    EXPECT_EQ(all_names("N*.C"), Names{});
     EXPECT_EQ(launch_program("/bin/true", ""), 0);
-    ASSERT_EQ(find_first_entry(&record, "new.c"), 1);
-    EXPECT_STREQ(record.name, "NEW.C");
+    EXPECT_EQ(all_names("N*.C"), Names{"NEW.C"});
     // A search begun before the launch ends rather than read a dropped listing.
     EXPECT_EQ(find_next_entry(&earlier), 0);
     // A launch that fails drops the listings too.
     { std::ofstream("newer.c") << "x"; }
-    EXPECT_EQ(find_first_entry(&record, "newer.c"), 0);
+    EXPECT_EQ(all_names("NEWER.*"), Names{});
     EXPECT_EQ(launch_program("no-such-program", ""), -1);
-    EXPECT_EQ(find_first_entry(&record, "newer.c"), 1);
+    EXPECT_EQ(all_names("NEWER.*"), Names{"NEWER.C"});
+    ASSERT_EQ(find_first_entry(&record, "newer.c"), 1);
+    EXPECT_STREQ(record.name, "NEWER.C");
 }
 
 // After a start, the listing of a directory that had settled is kept only while the
@@ -291,3 +292,43 @@ TEST_F(LookupTest, PatternsThatFindNothing) {
 }
 
 }  // namespace
+
+// A search for the found name after the upper-cased prefix may be skipped only when it
+// is sure to find the same file; then it does.
+TEST_F(LookupTest, RepeatsOnlyWhereTheFoundNameFindsTheSameFile) {
+    make_dir("sub");
+    make_dir("SUB");
+    write_file("one.c", "1");
+    write_file("two.c", "22");
+    write_file("TWO.C", "333");
+    write_file("UP.C", "4444");
+    write_file("sub/in.c", "55555");
+    write_file("SUB/IN.C", "666666");
+    const struct {
+        const char* pattern;
+        bool listed;  // a wildcard search has listed the current directory first
+        int repeats;
+    } cases[] = {
+        {"UP.C", false, 1},     {"up.c", false, 1},    {"one.c", false, 0},    {"one.c", true, 1},
+        {"two.c", true, 0},     {"TWO.C", true, 1},    {"sub\\in.c", true, 0}, {"SUB\\IN.C", true, 1},
+        {"SUB/IN.C", true, 1},  {"x:one.c", true, 0},  {"X:ONE.C", true, 1},
+    };
+    for (const auto& c : cases) {
+        invalidate_listings();
+        if (c.listed) all_names("*.*");
+        FindRecord record;
+        ASSERT_EQ(find_first_entry(&record, c.pattern), 1) << c.pattern;
+        EXPECT_EQ(find_repeats(&record, c.pattern), c.repeats) << c.pattern;
+        std::string written = c.pattern;
+        std::string joined = written.substr(0, written.find_last_of("\\/:") + 1) + record.name;
+        for (char& ch : joined) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+        FindRecord again;
+        ASSERT_EQ(find_first_entry(&again, joined.c_str()), 1) << joined;
+        if (c.repeats) EXPECT_EQ(again.size, record.size) << c.pattern;
+    }
+    // A program start ends what a record can stand for.
+    FindRecord record;
+    ASSERT_EQ(find_first_entry(&record, "UP.C"), 1);
+    EXPECT_EQ(launch_program("/bin/true", ""), 0);
+    EXPECT_EQ(find_repeats(&record, "UP.C"), 0);
+}

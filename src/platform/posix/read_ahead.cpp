@@ -1,0 +1,196 @@
+// Reading stamps ahead on the host: the foreseen patterns are statted, in the order they
+// were named, by up to eight worker threads pinned to distinct processors other than the
+// one the main thread is on (none when the process may use only one). A lookup of a
+// foreseen pattern then takes its result, or claims and stats it itself when no worker has
+// come to it yet; the main thread never waits for a worker. Patterns are known by their
+// address: the core searches with the very texts it foresaw.
+#include "platform/read_ahead.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host_path.h"
+#include "stamps_ahead.h"
+
+namespace {
+
+const unsigned MAX_WORKERS = 8;
+const uint32_t FREE = 0xFFFFFFFFu;
+const size_t WORKER_STACK = 64 * 1024;
+const uint32_t RUN = 16;  // slots a worker takes at a time, so workers seldom meet
+
+enum : int { PENDING, TAKEN, DONE };
+
+struct Slot {
+    const char* pattern;
+    std::atomic<int> state;
+    bool file;  // written before the state is DONE: an ordinary file, named as written
+    HostStat result;
+};
+
+struct Ahead {
+    std::unique_ptr<Slot[]> slots;
+    uint32_t count = 0;
+    std::vector<uint32_t> table;  // open addressing on the pattern's address: a slot, or FREE
+    std::atomic<uint32_t> next{0};
+    std::atomic<bool> stop{false};
+    std::vector<int> processors;  // for the workers after the first, which starts them
+    pthread_t first;
+    bool started = false;
+    std::vector<pthread_t> others;  // the first worker's alone
+};
+
+// Both live on the heap and are never destroyed, so that a process ending while workers
+// still run never pulls their data from under them.
+std::vector<const char*>& foreseen = *new std::vector<const char*>;
+Ahead* ahead;
+
+bool claim(Slot& slot) {
+    int expected = PENDING;
+    return slot.state.compare_exchange_strong(expected, TAKEN, std::memory_order_acquire);
+}
+
+void fill(Slot& slot) {
+    std::string host;
+    const char* last = last_component(slot.pattern);
+    slot.file = false;
+    if (*last && *last != '.' && !strpbrk(last, "*?") && exact_host_path(slot.pattern, &host)) {
+        slot.result = stat_host(host.c_str());
+        slot.file = slot.result.regular;
+    }
+    slot.state.store(DONE, std::memory_order_release);
+}
+
+bool start_thread(pthread_t* thread, int processor, void* (*body)(void*), Ahead* a) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
+    pthread_attr_setstacksize(&attributes, WORKER_STACK);
+    bool started = pthread_create(thread, &attributes, body, a) == 0;
+    pthread_attr_destroy(&attributes);
+    return started;
+}
+
+void* work(void* argument) {
+    Ahead& a = *static_cast<Ahead*>(argument);
+    for (;;) {
+        uint32_t first = a.next.fetch_add(RUN, std::memory_order_relaxed);
+        for (uint32_t i = first; i < first + RUN && i < a.count; ++i) {
+            if (a.stop.load(std::memory_order_relaxed)) return nullptr;
+            if (claim(a.slots[i])) fill(a.slots[i]);
+        }
+        if (first + RUN >= a.count) return nullptr;
+    }
+}
+
+// The first worker starts the others, so that the main thread goes on after one start.
+void* work_first(void* argument) {
+    Ahead& a = *static_cast<Ahead*>(argument);
+    for (int processor : a.processors) {
+        pthread_t worker;
+        if (a.stop.load(std::memory_order_relaxed) || !start_thread(&worker, processor, work, &a)) break;
+        a.others.push_back(worker);
+    }
+    work(argument);
+    for (pthread_t worker : a.others) pthread_join(worker, nullptr);
+    return nullptr;
+}
+
+// Processors this process may use besides the one it runs on now, at most MAX_WORKERS.
+std::vector<int> spare_processors() {
+    std::vector<int> spare;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return spare;
+    int here = sched_getcpu();
+    for (int cpu = 0; cpu < CPU_SETSIZE && spare.size() < MAX_WORKERS; ++cpu)
+        if (CPU_ISSET(cpu, &allowed) && cpu != here) spare.push_back(cpu);
+    return spare;
+}
+
+// The table place of pattern's address: its slot, or the free place where it would go.
+uint32_t* table_place(Ahead& a, const char* pattern) {
+    size_t mask = a.table.size() - 1;
+    size_t at = static_cast<size_t>((reinterpret_cast<uintptr_t>(pattern) * 0x9E3779B97F4A7C15u) >> 20) & mask;
+    for (;; at = (at + 1) & mask) {
+        uint32_t& place = a.table[at];
+        if (place == FREE || a.slots[place].pattern == pattern) return &place;
+    }
+}
+
+}  // namespace
+
+HostStat stat_host(const char* host) {
+    HostStat result{};
+    struct stat st;
+    if (stat(host, &st) == 0) {
+        result.exists = true;
+        result.regular = S_ISREG(st.st_mode);
+        result.size = static_cast<uint32_t>(st.st_size);
+        result.mtime = static_cast<long long>(st.st_mtim.tv_sec);
+    }
+    return result;
+}
+
+void foresee_lookup(const char* pattern) {
+    if (!ahead) foreseen.push_back(pattern);
+}
+
+void foresee_done() {
+    if (ahead || foreseen.empty()) return;
+    ahead = new Ahead;
+    Ahead& a = *ahead;
+    a.count = static_cast<uint32_t>(foreseen.size());
+    a.slots.reset(new Slot[a.count]);
+    for (uint32_t i = 0; i < a.count; ++i) {
+        a.slots[i].pattern = foreseen[i];
+        a.slots[i].state.store(PENDING, std::memory_order_relaxed);
+    }
+    foreseen.clear();
+    foreseen.shrink_to_fit();
+    a.processors = spare_processors();
+    if (!a.processors.empty()) {
+        int first = a.processors.front();
+        a.processors.erase(a.processors.begin());
+        a.started = start_thread(&a.first, first, work_first, &a);
+    }
+    // The table is the main thread's alone, so it is built while the workers already run.
+    size_t size = 1;
+    while (size < 2 * size_t{a.count}) size *= 2;
+    a.table.assign(size, FREE);
+    for (uint32_t i = 0; i < a.count; ++i) {
+        uint32_t* place = table_place(a, a.slots[i].pattern);
+        if (*place == FREE) *place = i;
+    }
+}
+
+bool foreseen_file(const char* pattern, HostStat* st) {
+    if (!ahead) return false;
+    uint32_t place = *table_place(*ahead, pattern);
+    if (place == FREE) return false;
+    Slot& slot = ahead->slots[place];
+    if (claim(slot)) fill(slot);
+    // A slot a worker is reading at this moment is not waited for: the caller looks it up
+    // the ordinary way.
+    if (slot.state.load(std::memory_order_acquire) != DONE || !slot.file) return false;
+    *st = slot.result;
+    return true;
+}
+
+void end_read_ahead() {
+    foreseen.clear();
+    if (!ahead) return;
+    ahead->stop.store(true, std::memory_order_relaxed);
+    if (ahead->started) pthread_join(ahead->first, nullptr);
+    delete ahead;
+    ahead = nullptr;
+}

@@ -1,0 +1,67 @@
+// Reading stamps ahead: every search answers as it would without it, and nothing read
+// ahead survives a program start.
+#include "platform/read_ahead.h"
+
+#include "platform/launch.h"
+#include "platform/lookup.h"
+#include "temp_tree.h"
+
+namespace {
+
+struct Found {
+    int result;
+    std::string name;
+    uint16_t date, time;
+    uint32_t size;
+    bool operator==(const Found& o) const {
+        return result == o.result && name == o.name && date == o.date && time == o.time && size == o.size;
+    }
+};
+
+Found search(const char* pattern) {
+    FindRecord record;
+    int result = find_first_entry(&record, pattern);
+    return {result, result ? record.name : "", result ? record.date : uint16_t{0},
+            result ? record.time : uint16_t{0}, result ? record.size : 0u};
+}
+
+class ReadAheadTest : public TempTree {};
+
+TEST_F(ReadAheadTest, SearchesAnswerAsWithoutIt) {
+    write_file("a.c", "1");
+    write_file("B.H", "22");
+    write_file("Mixed.Txt", "333");
+    write_file(".hidden");
+    make_dir("sub");
+    write_file("sub/deep.c", "4444");
+    make_dir("dir.c");
+    set_mtime("a.c", 946684800);
+    set_mtime("sub/deep.c", 1000000000);
+    const char* patterns[] = {"a.c",   "A.C",        "b.h",      "B.H",    "mixed.txt", "MIXED.TXT", ".hidden",
+                              "dir.c", "missing.c",  "sub\\deep.c", "SUB/DEEP.C", "sub\\", "*.c", "c:a.c",
+                              "",      "nosuch\\a.c", "a.c"};
+    std::vector<Found> plain;
+    for (const char* p : patterns) plain.push_back(search(p));
+    invalidate_listings();
+    for (const char* p : patterns) foresee_lookup(p);
+    foresee_done();
+    for (size_t i = 0; i < std::size(patterns); ++i) EXPECT_TRUE(search(patterns[i]) == plain[i]) << patterns[i];
+    EXPECT_EQ(search("a.c").size, 1u);
+    EXPECT_EQ(search("sub/deep.c").size, 4u);
+}
+
+TEST_F(ReadAheadTest, DroppedAtAProgramStart) {
+    write_file("a.c", "1");
+    set_mtime("a.c", 946684800);
+    foresee_lookup("a.c");
+    foresee_lookup("b.c");
+    foresee_done();
+    Found before = search("a.c");
+    EXPECT_EQ(search("b.c").result, 0);
+    EXPECT_EQ(launch_program("/bin/sh", "-c \"touch a.c; echo 22 >b.c\""), 0);
+    Found after = search("a.c");
+    EXPECT_GT(after.date, before.date);
+    EXPECT_EQ(search("b.c").size, 3u);
+}
+
+}  // namespace
