@@ -44,21 +44,26 @@ const FindRecord no_file = {};
     halt("Halting - The name %s is too long\n", name);
 }
 
-bool has_wildcard(const char* text) { return text_contains(text, '*') || text_contains(text, '?'); }
+bool has_wildcard(const char* text) {
+    for (; *text; ++text)
+        if (*text == '*' || *text == '?') return true;
+    return false;
+}
+
+char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The directory prefix of a dependent, upper-cased: up to its last backslash or slash, else
 // its last colon, else empty. The lookup takes "/" as a separator too, so a prefix that
 // dropped it would join the found name to the wrong directory.
 void directory_prefix(char* prefix, const char* text) {
-    unsigned end = 0;
-    for (unsigned i = 0; text[i]; ++i)
-        if (text[i] == '\\' || text[i] == '/') end = i + 1;
-    if (!end)
-        for (unsigned i = 0; text[i]; ++i)
-            if (text[i] == ':') end = i + 1;
-    for (unsigned i = 0; i < end; ++i) prefix[i] = text[i];
+    unsigned separator = 0, colon = 0;
+    for (unsigned i = 0; text[i]; ++i) {
+        if (text[i] == '\\' || text[i] == '/') separator = i + 1;
+        if (text[i] == ':') colon = i + 1;
+    }
+    unsigned end = separator ? separator : colon;
+    for (unsigned i = 0; i < end; ++i) prefix[i] = upper_letter(text[i]);
     prefix[end] = '\0';
-    text_upper(prefix);
 }
 
 // A file stamp is not later than another's: equal stamps count as out of date.
@@ -122,8 +127,12 @@ int evaluate_entry(const char* name, TargetEntry* entry, const FindRecord* hande
 }
 
 int make_target(const char* name, const FindRecord* handed) {
-    if (!text_copy_bounded(upper, sizeof upper, name)) name_too_long(name);
-    text_upper(upper);
+    unsigned length = 0;
+    for (; name[length]; ++length) {
+        if (length == NAME_SIZE - 1) name_too_long(name);
+        upper[length] = upper_letter(name[length]);
+    }
+    upper[length] = '\0';
     if (depth == MAX_MAKE_DEPTH) halt("Halting - The dependencies of %s are nested too deeply\n", name);
     TargetEntry* first = first_target_named(upper);
     // A name in upper case may be a buffer of the caller's; the entry's name is the same text.

@@ -32,6 +32,11 @@ struct Preprocessor {
                 while (in < end && *in != '\n' && *in != CTRL_Z) ++in;
                 if (in == end) break;
             }
+            if (now == NORMAL) {
+                // Plain bytes are copied in one go, up to the next one with a meaning.
+                while (in < end && *in != '\\' && *in != '#' && *in != '\r' && *in != CTRL_Z) *to++ = *in++;
+                if (in == end) break;
+            }
             char c = *in;
             if (c == CTRL_Z) {
                 open = false;

@@ -9,6 +9,14 @@
 
 namespace {
 
+// The text bytes, one bit each: every byte but NUL, the delimiters and the two marks.
+const unsigned char text_bytes[32] = {
+    0xFE, 0xD9, 0xFF, 0xFF, 0xFE, 0xEF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+};
+
+bool is_text(unsigned char c) { return text_bytes[c >> 3] & (1u << (c & 7)); }
+
 int delimiter_event(unsigned char c) {
     switch (c) {
         case '\n': return EV_EOL;
@@ -55,9 +63,14 @@ int next_token(Scanner& scanner) {
             else
                 token[length++] = static_cast<char>(c);
         } else {
-            if (length == TOKEN_SIZE - 1)
-                halt("Halting - A name longer than 79 characters stands on line %d\n", scanner.line_number);
-            token[length++] = static_cast<char>(c);
+            // A run of text bytes is taken in one step, up to the first byte of another kind.
+            char* run = input_stack->cursor - 1;
+            do {
+                if (length == TOKEN_SIZE - 1)
+                    halt("Halting - A name longer than 79 characters stands on line %d\n", scanner.line_number);
+                token[length++] = *run++;
+            } while (is_text(static_cast<unsigned char>(*run)));
+            input_stack->cursor = run;
             text_seen = true;
         }
     }
