@@ -161,7 +161,8 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     size_t length = strlen(pattern);
     bool keeps = length < sizeof SearchState::pattern;
     HostStat st;
-    if (keeps && foreseen_file(pattern, &st)) return take_exact(record, pattern, length, last_component(pattern), st);
+    const char* written_last;
+    if (keeps && foreseen_file(pattern, &st, &written_last)) return take_exact(record, pattern, length, written_last, st);
     SearchState s;
     memset(&s, 0, sizeof s);
     s.mode = DONE;

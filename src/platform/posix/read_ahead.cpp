@@ -31,8 +31,11 @@ enum : int { PENDING, TAKEN, DONE };
 struct Slot {
     const char* pattern;
     std::atomic<int> state;
-    bool file;  // written before the state is DONE: an ordinary file, named as written
+    // Written before the state is DONE: whether the pattern names an ordinary file as
+    // written, its stat, and where its last component begins.
+    bool file;
     HostStat result;
+    uint32_t last;
 };
 
 struct Ahead {
@@ -58,11 +61,16 @@ bool claim(Slot& slot) {
 }
 
 void fill(Slot& slot) {
-    std::string host;
     const char* last = last_component(slot.pattern);
-    slot.file = false;
-    if (*last && *last != '.' && !strpbrk(last, "*?") && exact_host_path(slot.pattern, &host)) {
-        slot.result = stat_host(host.c_str());
+    slot.last = static_cast<uint32_t>(last - slot.pattern);
+    slot.result = HostStat{};
+    if (*last && *last != '.' && !strpbrk(last, "*?")) {
+        // A bare name is its own host path.
+        std::string host;
+        if (last == slot.pattern)
+            slot.result = stat_host(slot.pattern);
+        else if (exact_host_path(slot.pattern, &host))
+            slot.result = stat_host(host.c_str());
         slot.file = slot.result.regular;
     }
     slot.state.store(DONE, std::memory_order_release);
@@ -173,7 +181,7 @@ void foresee_done() {
     }
 }
 
-bool foreseen_file(const char* pattern, HostStat* st) {
+bool foreseen_file(const char* pattern, HostStat* st, const char** last) {
     if (!ahead) return false;
     uint32_t place = *table_place(*ahead, pattern);
     if (place == FREE) return false;
@@ -183,6 +191,7 @@ bool foreseen_file(const char* pattern, HostStat* st) {
     // the ordinary way.
     if (slot.state.load(std::memory_order_acquire) != DONE || !slot.file) return false;
     *st = slot.result;
+    *last = pattern + slot.last;
     return true;
 }
 

@@ -17,9 +17,10 @@ HostStat stat_host(const char* host);
 
 // Whether pattern, this very text as foreseen, names an ordinary file when every one of its
 // components is taken exactly as written, its last one a plain name (no wildcard, no
-// leading "."): the stat read ahead, or read now if no worker has come to it yet, in st.
-// False too for a pattern that was not foreseen, or that names no ordinary file so.
-bool foreseen_file(const char* pattern, HostStat* st);
+// leading "."): the stat read ahead, or read now if no worker has come to it yet, in st,
+// and that last component in last. False too for a pattern that was not foreseen, or that
+// names no ordinary file so.
+bool foreseen_file(const char* pattern, HostStat* st, const char** last);
 
 // Stops the workers and drops what they read; called at every program start.
 void end_read_ahead();
