@@ -64,6 +64,7 @@ void fill(Slot& slot) {
     const char* last = last_component(slot.pattern);
     slot.last = static_cast<uint32_t>(last - slot.pattern);
     slot.result = HostStat{};
+    slot.file = false;
     if (*last && *last != '.' && !strpbrk(last, "*?")) {
         // A bare name is its own host path.
         std::string host;
