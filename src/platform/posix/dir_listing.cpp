@@ -65,6 +65,7 @@ void index_names(Listing& listing) {
     while ((size_t{1} << bits) < 2 * listing.entries.size()) ++bits;
     listing.index_bits = bits;
     listing.name_index.assign(size_t{1} << bits, 0);
+    listing.case_variants = false;
     size_t mask = listing.name_index.size() - 1;
     for (uint32_t i = 0; i < listing.entries.size(); ++i) {
         ListedEntry& entry = listing.entries[i];
@@ -74,6 +75,7 @@ void index_names(Listing& listing) {
             ListedEntry* head = &listing.entries[head_link - 1];
             if (head->key != entry.key || strcmp(head->upper, entry.upper) != 0) continue;
             // Names equal but for case: the chain is kept in byte order.
+            listing.case_variants = true;
             if (strcmp(entry.name, head->name) < 0) {
                 entry.next_equal = head_link - 1;
                 head_link = i + 1;
@@ -161,6 +163,7 @@ void read_directory(Listing& listing) {
     listing.entries.clear();
     listing.names.clear();
     listing.name_index.clear();
+    listing.case_variants = false;
     listing.sorted.clear();
     listing.stale = false;
     listing.confirmable = false;

@@ -30,6 +30,7 @@ struct Listing {
     // Open addressing on key: 1 + the first entry of each upper name, 0 when free.
     std::vector<uint32_t> name_index;
     unsigned index_bits;  // name_index has 2^index_bits slots
+    bool case_variants;   // some two names are equal but for case
     // Entry indices by upper name, ties by name (bytewise); sorted at the first wildcard
     // search, as plain names never need the order.
     std::vector<uint32_t> sorted;

@@ -75,6 +75,7 @@ void start_listing_search(SearchState& s, const std::string& dir, const std::str
     Listing& listing = list_directory(dir, &s.listing);
     size_t first = 0, end = 0;
     s.mode = DONE;
+    s.exact = s.skip = NO_ENTRY;
     if (!has_wildcard(last)) {
         // A plain name: its equal names by the name index, the one of exactly the written
         // case first, so that the entry found is the one file_open and launch resolve to.
@@ -96,7 +97,8 @@ void start_listing_search(SearchState& s, const std::string& dir, const std::str
 }
 
 // Fills the record and its state for the ordinary file named exactly as pattern (length
-// bytes), whose last component is last, with its stat st.
+// bytes), whose last component is last, with its stat st. Of the state only what a next
+// call and find_repeats read is written.
 FindResult take_exact(FindRecord* record, const char* pattern, size_t length, const char* last, const HostStat& st) {
     size_t size = strlen(last);
     if (size >= FIND_NAME_SIZE) return refuse(last);
@@ -107,7 +109,6 @@ FindResult take_exact(FindRecord* record, const char* pattern, size_t length, co
     record->time = time;
     record->size = st.size;
     for (size_t i = 0; i <= size; ++i) record->name[i] = upper_char(last[i]);
-    // Only what a next call or find_repeats reads; the rest of the state stays as cleared.
     record->state[offsetof(SearchState, mode)] = EXACT;
     uint32_t generation = listing_generation();
     memcpy(record->state + offsetof(SearchState, generation), &generation, sizeof generation);
@@ -154,7 +155,6 @@ FindResult advance(FindRecord* record) {
 }  // namespace
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
-    memset(record, 0, sizeof *record);
     // A name that exists exactly as written is the first match, whatever else the
     // directory holds, so a foreseen one needs no listing, and neither does one whose
     // directory has not been listed yet.
@@ -163,6 +163,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     HostStat st;
     const char* written_last;
     if (keeps && foreseen_file(pattern, &st, &written_last)) return take_exact(record, pattern, length, written_last, st);
+    memset(record, 0, sizeof *record);
     SearchState s;
     memset(&s, 0, sizeof s);
     s.mode = DONE;
@@ -171,7 +172,10 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     if (resolve_host_directory(pattern, &dir, &last) && !last.empty() && last[0] != '.') {
         if (keeps && !has_wildcard(last) && !listing_is_fresh(dir)) {
             st = stat_host(dir.empty() ? last.c_str() : join_host_path(dir, last).c_str());
-            if (st.regular) return take_exact(record, pattern, length, last.c_str(), st);
+            if (st.regular) {
+                memset(record, 0, sizeof *record);
+                return take_exact(record, pattern, length, last.c_str(), st);
+            }
         }
         start_listing_search(s, dir, last);
     }
@@ -209,6 +213,7 @@ int find_repeats(const FindRecord* record, const char* pattern) {
     if (last != pattern && !resolve_host_directory(pattern, &dir, &written)) return 0;
     if (!listing_is_fresh(dir)) return 0;
     const Listing& listing = list_directory(dir);
+    if (!listing.case_variants) return 1;  // the found file is its only name of this spelling
     uint32_t head = first_equal_name(listing, record->name, strlen(record->name));
     return head != NO_ENTRY && listing.entries[head].next_equal == NO_ENTRY;
 }

@@ -326,8 +326,17 @@ TEST_F(LookupTest, RepeatsOnlyWhereTheFoundNameFindsTheSameFile) {
         ASSERT_EQ(find_first_entry(&again, joined.c_str()), 1) << joined;
         if (c.repeats) EXPECT_EQ(again.size, record.size) << c.pattern;
     }
-    // A program start ends what a record can stand for.
+    // In a listed directory where no two names are equal but for case, any spelling holds.
+    make_dir("clean");
+    write_file("clean/x.c", "7777777");
     FindRecord record;
+    all_names("CLEAN\\*.*");
+    ASSERT_EQ(find_first_entry(&record, "CLEAN\\x.c"), 1);
+    EXPECT_EQ(find_repeats(&record, "CLEAN\\x.c"), 1);
+    FindRecord again;
+    ASSERT_EQ(find_first_entry(&again, "CLEAN\\X.C"), 1);
+    EXPECT_EQ(again.size, 7u);
+    // A program start ends what a record can stand for.
     ASSERT_EQ(find_first_entry(&record, "UP.C"), 1);
     EXPECT_EQ(launch_program("/bin/true", ""), 0);
     EXPECT_EQ(find_repeats(&record, "UP.C"), 0);
