@@ -398,7 +398,7 @@ class Setup:
             check_up_to_date(vexil, make, ninja, d)
         check_workloads(vexil, make, ninja, self.noop, self.stale, len(self.ids))
         cpus = sorted(os.sched_getaffinity(0))
-        self.pinned = {k: ["taskset", "-c", ",".join(map(str, cpus[:k]))] for k in (1, 2)}
+        self.pinned = {k: [shutil.which("taskset"), "-c", ",".join(map(str, cpus[:k]))] for k in (1, 2)}
 
 
 def time_workloads(s, rounds):
