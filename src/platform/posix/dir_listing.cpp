@@ -160,6 +160,7 @@ bool same_directory(const Listing& listing, const struct stat& st) {
 }
 
 void read_directory(Listing& listing) {
+    read_ahead_due();  // the workers' stats overlap the listing
     listing.entries.clear();
     listing.names.clear();
     listing.name_index.clear();

@@ -3,7 +3,9 @@
 // one the main thread is on (none when the process may use only one). A lookup of a
 // foreseen pattern then takes its result, or claims and stats it itself when no worker has
 // come to it yet; the main thread never waits for a worker. Patterns are known by their
-// address: the core searches with the very texts it foresaw.
+// address: the core searches with the very texts it foresaw. The workers start at the
+// second search, or before a listing is read if that comes first, so that a run that
+// makes a single search (one plain file of a large makefile) starts none.
 #include "platform/read_ahead.h"
 
 #include <pthread.h>
@@ -53,6 +55,8 @@ struct Ahead {
 // Both live on the heap and are never destroyed, so that a process ending while workers
 // still run never pulls their data from under them.
 std::vector<const char*>& foreseen = *new std::vector<const char*>;
+bool foreseen_all;  // foresee_done was called and nothing has been started since
+unsigned searches;  // searches since then, while reading ahead has not begun
 Ahead* ahead;
 
 bool claim(Slot& slot) {
@@ -136,26 +140,8 @@ uint32_t* table_place(Ahead& a, const char* pattern) {
     }
 }
 
-}  // namespace
-
-HostStat stat_host(const char* host) {
-    HostStat result{};
-    struct stat st;
-    if (stat(host, &st) == 0) {
-        result.exists = true;
-        result.regular = S_ISREG(st.st_mode);
-        result.size = static_cast<uint32_t>(st.st_size);
-        result.mtime = static_cast<long long>(st.st_mtim.tv_sec);
-    }
-    return result;
-}
-
-void foresee_lookup(const char* pattern) {
-    if (!ahead) foreseen.push_back(pattern);
-}
-
-void foresee_done() {
-    if (ahead || foreseen.empty()) return;
+// Reading ahead begins: the slots of the foreseen patterns, the workers, the table.
+void begin_reading_ahead() {
     ahead = new Ahead;
     Ahead& a = *ahead;
     a.count = static_cast<uint32_t>(foreseen.size());
@@ -182,8 +168,40 @@ void foresee_done() {
     }
 }
 
+}  // namespace
+
+HostStat stat_host(const char* host) {
+    HostStat result{};
+    struct stat st;
+    if (stat(host, &st) == 0) {
+        result.exists = true;
+        result.regular = S_ISREG(st.st_mode);
+        result.size = static_cast<uint32_t>(st.st_size);
+        result.mtime = static_cast<long long>(st.st_mtim.tv_sec);
+    }
+    return result;
+}
+
+void foresee_lookup(const char* pattern) {
+    if (!ahead && !foreseen_all) foreseen.push_back(pattern);
+}
+
+void foresee_done() {
+    foreseen_all = !ahead && !foreseen.empty();
+    searches = 0;
+}
+
+void read_ahead_due() {
+    if (!foreseen_all) return;
+    foreseen_all = false;
+    begin_reading_ahead();
+}
+
 bool foreseen_file(const char* pattern, HostStat* st, const char** last) {
-    if (!ahead) return false;
+    if (!ahead) {
+        if (!foreseen_all || ++searches < 2) return false;
+        read_ahead_due();
+    }
     uint32_t place = *table_place(*ahead, pattern);
     if (place == FREE) return false;
     Slot& slot = ahead->slots[place];
@@ -198,6 +216,7 @@ bool foreseen_file(const char* pattern, HostStat* st, const char** last) {
 
 void end_read_ahead() {
     foreseen.clear();
+    foreseen_all = false;
     if (!ahead) return;
     ahead->stop.store(true, std::memory_order_relaxed);
     if (ahead->started) pthread_join(ahead->first, nullptr);

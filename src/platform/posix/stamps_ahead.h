@@ -22,5 +22,8 @@ HostStat stat_host(const char* host);
 // names no ordinary file so.
 bool foreseen_file(const char* pattern, HostStat* st, const char** last);
 
+// Reading ahead begins now if it is to begin at all: a listing is about to be read.
+void read_ahead_due();
+
 // Stops the workers and drops what they read; called at every program start.
 void end_read_ahead();

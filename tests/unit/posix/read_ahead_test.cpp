@@ -27,6 +27,11 @@ Found search(const char* pattern) {
 
 class ReadAheadTest : public TempTree {};
 
+// Reading ahead begins once a run has made more than one search; these are plenty.
+void search_a_while(const char* pattern) {
+    for (int i = 0; i < 100; ++i) search(pattern);
+}
+
 TEST_F(ReadAheadTest, SearchesAnswerAsWithoutIt) {
     write_file("a.c", "1");
     write_file("B.H", "22");
@@ -46,6 +51,8 @@ TEST_F(ReadAheadTest, SearchesAnswerAsWithoutIt) {
     for (const char* p : patterns) foresee_lookup(p);
     foresee_done();
     for (size_t i = 0; i < std::size(patterns); ++i) EXPECT_TRUE(search(patterns[i]) == plain[i]) << patterns[i];
+    search_a_while("missing.c");
+    for (size_t i = 0; i < std::size(patterns); ++i) EXPECT_TRUE(search(patterns[i]) == plain[i]) << patterns[i];
     EXPECT_EQ(search("a.c").size, 1u);
     EXPECT_EQ(search("sub/deep.c").size, 4u);
 }
@@ -53,10 +60,12 @@ TEST_F(ReadAheadTest, SearchesAnswerAsWithoutIt) {
 TEST_F(ReadAheadTest, DroppedAtAProgramStart) {
     write_file("a.c", "1");
     set_mtime("a.c", 946684800);
-    foresee_lookup("a.c");
+    const char* a = "a.c";
+    foresee_lookup(a);
     foresee_lookup("b.c");
     foresee_done();
-    Found before = search("a.c");
+    search_a_while(a);
+    Found before = search(a);
     EXPECT_EQ(search("b.c").result, 0);
     EXPECT_EQ(launch_program("/bin/sh", "-c \"touch a.c; echo 22 >b.c\""), 0);
     Found after = search("a.c");
