@@ -76,23 +76,23 @@ const char* last_component(const char* pattern) {
     return last;
 }
 
-bool exact_host_path(const char* pattern, std::string* host) {
+bool exact_host_path(const char* pattern, char* host, size_t capacity) {
     const char* p = pattern;
-    host->clear();
-    if (is_letter(p[0]) && p[1] == ':') {
-        p += 2;
-        if (is_separator(*p)) *host = "/";
-    } else if (is_separator(*p)) {
-        *host = "/";
-    }
+    size_t length = 0;
+    if (is_letter(p[0]) && p[1] == ':') p += 2;
+    if (is_separator(*p)) host[length++] = '/';
     for (;;) {
         const char* end = p;
         while (*end && !is_separator(*end)) ++end;
-        if (end > p) {
-            if (!host->empty() && host->back() != '/') *host += '/';
-            host->append(p, end);
+        bool component = end > p;
+        if (component) {
+            bool slash = length && host[length - 1] != '/';
+            if (length + slash + static_cast<size_t>(end - p) >= capacity) return false;
+            if (slash) host[length++] = '/';
+            while (p < end) host[length++] = *p++;
         }
-        if (!*end) return end > p;
+        host[length] = '\0';
+        if (!*end) return component;
         p = end + 1;
     }
 }

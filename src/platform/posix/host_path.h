@@ -17,9 +17,10 @@ bool resolve_host_directory(const char* path, std::string* dir, std::string* las
 bool resolve_host_path(const char* path, std::string* host);
 
 // The host path of pattern with every component taken exactly as written, which is what
-// resolve_host_path gives whenever that path exists; false when the last component is
-// empty. Touches no file and no listing, so any thread may call it.
-bool exact_host_path(const char* pattern, std::string* host);
+// resolve_host_path gives whenever that path exists, in host (capacity bytes); false when
+// the last component is empty or the path does not fit. Touches no file, no listing and
+// no heap, so any thread may call it.
+bool exact_host_path(const char* pattern, char* host, size_t capacity);
 
 // The last component of pattern: what follows its last separator, or its drive.
 const char* last_component(const char* pattern);

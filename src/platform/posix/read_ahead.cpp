@@ -8,6 +8,7 @@
 // makes a single search (one plain file of a large makefile) starts none.
 #include "platform/read_ahead.h"
 
+#include <limits.h>
 #include <pthread.h>
 #include <sched.h>
 #include <string.h>
@@ -15,7 +16,6 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "host_path.h"
@@ -49,12 +49,14 @@ struct Ahead {
     std::vector<int> processors;  // for the workers after the first, which starts them
     pthread_t first;
     bool started = false;
-    std::vector<pthread_t> others;  // the first worker's alone
+    pthread_t others[MAX_WORKERS];  // the first worker's alone
+    unsigned other_count = 0;
 };
 
 // Both live on the heap and are never destroyed, so that a process ending while workers
-// still run never pulls their data from under them.
-std::vector<const char*>& foreseen = *new std::vector<const char*>;
+// still run never pulls their data from under them. The list is made at its first use, by
+// when an allocation that fails halts the run as any other.
+std::vector<const char*>* foreseen;
 bool foreseen_all;  // foresee_done was called and nothing has been started since
 unsigned searches;  // searches since then, while reading ahead has not begun
 Ahead* ahead;
@@ -70,12 +72,13 @@ void fill(Slot& slot) {
     slot.result = HostStat{};
     slot.file = false;
     if (*last && *last != '.' && !strpbrk(last, "*?")) {
-        // A bare name is its own host path.
-        std::string host;
+        // A bare name is its own host path. No worker allocates: running out of memory
+        // must halt the main thread only.
+        char host[PATH_MAX];
         if (last == slot.pattern)
             slot.result = stat_host(slot.pattern);
-        else if (exact_host_path(slot.pattern, &host))
-            slot.result = stat_host(host.c_str());
+        else if (exact_host_path(slot.pattern, host, sizeof host))
+            slot.result = stat_host(host);
         slot.file = slot.result.regular;
     }
     slot.state.store(DONE, std::memory_order_release);
@@ -112,10 +115,10 @@ void* work_first(void* argument) {
     for (int processor : a.processors) {
         pthread_t worker;
         if (a.stop.load(std::memory_order_relaxed) || !start_thread(&worker, processor, work, &a)) break;
-        a.others.push_back(worker);
+        a.others[a.other_count++] = worker;
     }
     work(argument);
-    for (pthread_t worker : a.others) pthread_join(worker, nullptr);
+    for (unsigned i = 0; i < a.other_count; ++i) pthread_join(a.others[i], nullptr);
     return nullptr;
 }
 
@@ -144,14 +147,14 @@ uint32_t* table_place(Ahead& a, const char* pattern) {
 void begin_reading_ahead() {
     ahead = new Ahead;
     Ahead& a = *ahead;
-    a.count = static_cast<uint32_t>(foreseen.size());
+    a.count = static_cast<uint32_t>(foreseen->size());
     a.slots.reset(new Slot[a.count]);
     for (uint32_t i = 0; i < a.count; ++i) {
-        a.slots[i].pattern = foreseen[i];
+        a.slots[i].pattern = (*foreseen)[i];
         a.slots[i].state.store(PENDING, std::memory_order_relaxed);
     }
-    foreseen.clear();
-    foreseen.shrink_to_fit();
+    foreseen->clear();
+    foreseen->shrink_to_fit();
     a.processors = spare_processors();
     if (!a.processors.empty()) {
         int first = a.processors.front();
@@ -183,11 +186,13 @@ HostStat stat_host(const char* host) {
 }
 
 void foresee_lookup(const char* pattern) {
-    if (!ahead && !foreseen_all) foreseen.push_back(pattern);
+    if (ahead || foreseen_all) return;
+    if (!foreseen) foreseen = new std::vector<const char*>;
+    foreseen->push_back(pattern);
 }
 
 void foresee_done() {
-    foreseen_all = !ahead && !foreseen.empty();
+    foreseen_all = !ahead && foreseen && !foreseen->empty();
     searches = 0;
 }
 
@@ -215,7 +220,7 @@ bool foreseen_file(const char* pattern, HostStat* st, const char** last) {
 }
 
 void end_read_ahead() {
-    foreseen.clear();
+    if (foreseen) foreseen->clear();
     foreseen_all = false;
     if (!ahead) return;
     ahead->stop.store(true, std::memory_order_relaxed);
