@@ -21,18 +21,20 @@ bool dos_call(DosRegs& regs) {
 
 namespace {
 
-const void* transfer_area;  // the area last set, or nullptr when unknown
+// The offset of the area last set, or 0 when unknown (0 holds the PSP's INT 20h, never an
+// area): at the start, the PSP's own at 80h, which DOS sets for every program it loads.
+uint16_t transfer_area = PSP_TRANSFER_AREA;
 
 }  // namespace
 
 void set_transfer_area(const void* area) {
-    if (area == transfer_area) return;
+    if (near_offset(area) == transfer_area) return;
     DosRegs regs{0x1a00, 0, 0, near_offset(area), 0, 0};
     dos_call(regs);
-    transfer_area = area;
+    transfer_area = near_offset(area);
 }
 
-void forget_transfer_area() { transfer_area = nullptr; }
+void forget_transfer_area() { transfer_area = 0; }
 
 uint8_t psp_byte(uint16_t offset) {
     uint8_t value;

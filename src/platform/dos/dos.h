@@ -21,6 +21,10 @@ inline uint16_t near_offset(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
+// The offset of the transfer area DOS sets for a program it loads: in the PSP, over the
+// command tail, which the start copies out first.
+enum : uint16_t { PSP_TRANSFER_AREA = 0x80 };
+
 // Makes area the disk transfer area (1Ah), unless it is the one already set.
 void set_transfer_area(const void* area);
 

@@ -1,8 +1,8 @@
-// Find first and find next (INT 21h, 4Eh and 4Fh) through one transfer area of VEXIL's
-// own, set once (1Ah) rather than before every call: each search copies its result, the
-// state for find next included, into the caller's record, and a find next copies the
-// record back first, so searches in different records never disturb each other.
-// Attribute 0: ordinary files only.
+// Find first and find next (INT 21h, 4Eh and 4Fh) through one transfer area, the PSP's own
+// that DOS sets at the start, so that it is set (1Ah) only after a started program changed
+// it: each search copies its result, the state for find next included, into the caller's
+// record, and a find next copies the record back first, so searches in different records
+// never disturb each other. Attribute 0: ordinary files only.
 #include "platform/lookup.h"
 
 #include "dos.h"
@@ -11,7 +11,11 @@ static_assert(sizeof(FindRecord) == 43, "a FindRecord must be exactly the DOS tr
 
 namespace {
 
-FindRecord transfer;
+FindRecord* transfer() {
+    uintptr_t at = PSP_TRANSFER_AREA;
+    asm("" : "+r"(at));  // hidden from the compiler, which would take a fixed address for no object
+    return reinterpret_cast<FindRecord*>(at);
+}
 
 void copy(FindRecord* to, const FindRecord* from) {
     auto* t = reinterpret_cast<uint8_t*>(to);
@@ -31,9 +35,9 @@ FindResult found(FindRecord* record) {
 
 // Runs find first or next on the transfer area; a match is copied to record.
 FindResult search(FindRecord* record, DosRegs regs) {
-    set_transfer_area(&transfer);
+    set_transfer_area(transfer());
     if (dos_call(regs)) return FIND_NONE;
-    copy(record, &transfer);
+    copy(record, transfer());
     return found(record);
 }
 
@@ -44,7 +48,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
 }
 
 FindResult find_next_entry(FindRecord* record) {
-    copy(&transfer, record);
+    copy(transfer(), record);
     return search(record, DosRegs{0x4f00, 0, 0, 0, 0, 0});
 }
 
