@@ -165,3 +165,20 @@ FindResult find_next_entry(FindRecord* record) {
 }
 
 const char* find_refused_name() { return refused_name; }
+
+// A folder may be case-sensitive, where another spelling names another file: only a found
+// name that spells the pattern's own last component, after a prefix that upper-casing
+// leaves as it is, is vouched for, as the search for it is then the very same.
+int find_repeats(const FindRecord* record, const char* pattern) {
+    unsigned start = last_component(pattern);
+    unsigned prefix_end = 0;
+    for (unsigned i = 0; pattern[i]; ++i)
+        if (pattern[i] == '\\' || pattern[i] == '/') prefix_end = i + 1;
+    if (!prefix_end)
+        for (unsigned i = 0; pattern[i]; ++i)
+            if (pattern[i] == ':') prefix_end = i + 1;
+    if (prefix_end != start) return 0;
+    for (unsigned i = 0; i < start; ++i)
+        if (pattern[i] >= 'a' && pattern[i] <= 'z') return 0;
+    return compare(pattern + start, record->name) == 0;
+}
