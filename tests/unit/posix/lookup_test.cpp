@@ -115,6 +115,36 @@ TEST_F(LookupTest, PlainNamesFindOnlyTheirOwnEntries) {
     }
 }
 
+// A name missing as written finds its other spellings, ordinary files only, in byte order,
+// whether its directory is listed already or its spellings are tried one by one.
+TEST_F(LookupTest, MissingNameFindsItsOtherSpellings) {
+    write_file("Ab", "1");
+    write_file("aB", "22");
+    make_dir("AB");
+    make_dir("sub");
+    write_file("sub/Xy.c", "333");
+    write_file("NAMED", "4444");
+    write_file("nameD.c", "55555");
+    const struct {
+        const char* pattern;
+        std::vector<uint32_t> sizes;  // of the files found, in order
+    } cases[] = {
+        {"ab", {1, 2}}, {"AB", {1, 2}},  {"aB", {2, 1}},    {"sub/xy.C", {3}},  {"SUB\\XY.C", {3}},
+        {"named", {4}}, {"Named.C", {5}}, {"namex", {}},    {"a", {}},          {"12", {}},
+    };
+    for (bool listed : {false, true}) {
+        for (const auto& c : cases) {
+            invalidate_listings();
+            if (listed) all_names("*.*");
+            std::vector<uint32_t> sizes;
+            FindRecord record;
+            for (int more = find_first_entry(&record, c.pattern); more; more = find_next_entry(&record))
+                sizes.push_back(record.size);
+            EXPECT_EQ(sizes, c.sizes) << c.pattern << (listed ? " listed" : "");
+        }
+    }
+}
+
 TEST_F(LookupTest, OrdinaryFilesOnly) {
     write_file("file.c", "x");
     make_dir("dir.c");
