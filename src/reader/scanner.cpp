@@ -1,5 +1,5 @@
-// A token is a maximal run of text bytes; the delimiter that ends a run is handed back by
-// stepping the cursor back, so it comes as an event of its own on the next call. A
+// A token is a maximal run of text bytes; the delimiter that ends a run is left unread,
+// so it comes as an event of its own on the next call. A
 // continuation mark is counted the first time it is passed and then overwritten with the
 // counted mark, so the command texts cut out of the makefile, scanned again by the runner,
 // hold no mark that a later scan would count.
@@ -38,49 +38,47 @@ void start_scan(Scanner& scanner, InputSource* source) {
 
 int next_token(Scanner& scanner) {
     char* token = scanner.token;
-    InputSource*& input_stack = scanner.input_stack;
-    token[0] = '\0';
-    if (!input_stack) {
-        scanner.event_line = scanner.line_number;
-        return EV_EOF;
-    }
-    unsigned length = 0;
-    bool text_seen = false;
-    int event = EV_NADA;
-    while (event == EV_NADA) {
-        unsigned char c = static_cast<unsigned char>(*input_stack->cursor++);
-        if (c == 0) {
-            input_stack = input_stack->next;
-            if (!input_stack) event = EV_EOF;
-        } else if (c == COUNTED_MARK) {
-            // already counted: contributes nothing
-        } else if (c == CONTINUATION_MARK) {
-            input_stack->cursor[-1] = static_cast<char>(COUNTED_MARK);
-            ++scanner.line_number;
-        } else if ((event = delimiter_event(c)) != EV_NADA) {
-            if (text_seen)
-                --input_stack->cursor;
-            else
-                token[length++] = static_cast<char>(c);
-        } else {
+    char* out = token;  // one past the token's last byte
+    int event = EV_EOF;
+    for (InputSource* source; (source = scanner.input_stack) != nullptr;) {
+        char* cursor = source->cursor;
+        unsigned char c = static_cast<unsigned char>(*cursor);
+        if (is_text(c)) {
             // A run of text bytes is taken in one step, up to the first byte of another kind.
-            char* run = input_stack->cursor - 1;
+            char* const full = token + TOKEN_SIZE - 1;
             do {
-                if (length == TOKEN_SIZE - 1)
+                if (out == full)
                     halt("Halting - A name longer than 79 characters stands on line %d\n", scanner.line_number);
-                token[length++] = *run++;
-            } while (is_text(static_cast<unsigned char>(*run)));
-            input_stack->cursor = run;
-            text_seen = true;
+                *out++ = *cursor++;
+            } while (is_text(static_cast<unsigned char>(*cursor)));
+            source->cursor = cursor;
+            continue;
+        }
+        if (c == 0) {
+            source->cursor = cursor + 1;
+            scanner.input_stack = source->next;
+        } else if (c == COUNTED_MARK) {
+            source->cursor = cursor + 1;  // already counted: contributes nothing
+        } else if (c == CONTINUATION_MARK) {
+            *cursor = static_cast<char>(COUNTED_MARK);
+            source->cursor = cursor + 1;
+            ++scanner.line_number;
+        } else if (out != token) {
+            break;  // the delimiter comes as an event of its own on the next call
+        } else {
+            source->cursor = cursor + 1;
+            *out++ = static_cast<char>(c);
+            event = delimiter_event(c);
+            break;
         }
     }
-    token[length] = '\0';
+    *out = '\0';
     // A line feed delivered ends its line: the next event stands on the line after it.
     scanner.event_line = scanner.line_number;
-    if (event == EV_EOL && !text_seen) ++scanner.line_number;
-    if (!text_seen) return event;
-    if (length == 1 && token[0] == ':') return EV_COLON;
-    if (length == 1 && token[0] == '=') return EV_EQUALS;
+    if (event == EV_EOL) ++scanner.line_number;
+    if (event != EV_EOF || out == token) return event;
+    if (out == token + 1 && token[0] == ':') return EV_COLON;
+    if (out == token + 1 && token[0] == '=') return EV_EQUALS;
     return EV_TEXT;
 }
 
