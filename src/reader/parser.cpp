@@ -1,5 +1,6 @@
 // One pass without look-ahead. Command texts are cut out of the text block in place: the
-// line feed that ends one becomes its NUL, and the command node points at its start.
+// line feed that ends one becomes its NUL, and the command node points at its start. So are
+// names, where the scan has found one in a single run: the byte after it becomes its NUL.
 #include "reader/parser.h"
 
 #include "base/flags.h"
@@ -40,8 +41,15 @@ struct Parser {
         state = RECOVER1;
     }
 
+    // The token as a lasting name: in place in the text block when it stands there as one
+    // run, else a heap copy.
+    char* keep_token() {
+        char* name = keep_in_place(scan);
+        return name ? name : save_string(scan.token);
+    }
+
     void take_name() {
-        pending_name = save_string(scan.token);
+        pending_name = keep_token();
         state = T_TERM;
     }
 
@@ -88,7 +96,7 @@ void Parser::apply(int event) {
                 start_command();
                 state = ACTION1;
             } else if (event == EV_TEXT) {
-                if (!add_dependent(rule, save_string(scan.token)))
+                if (!add_dependent(rule, keep_token()))
                     report("Syntax error - duplicate dependent on line %d\n");
             } else if (event != EV_WHITE && event != EV_TAB) {
                 report("Syntax error - on line %d\n");

@@ -28,18 +28,38 @@ int delimiter_event(unsigned char c) {
     }
 }
 
+// Delivers the delimiter that a kept name's NUL covers, the byte at the cursor.
+int held_delimiter(Scanner& scanner) {
+    unsigned char c = static_cast<unsigned char>(scanner.held);
+    scanner.input_stack->cursor = scanner.held_at + 1;
+    scanner.held_at = nullptr;
+    scanner.token[0] = static_cast<char>(c);
+    scanner.token[1] = '\0';
+    scanner.length = 1;
+    scanner.event_line = scanner.line_number;
+    int event = delimiter_event(c);
+    if (event == EV_EOL) ++scanner.line_number;
+    return event;
+}
+
 }  // namespace
 
 void start_scan(Scanner& scanner, InputSource* source) {
     scanner.input_stack = source;
     scanner.token[0] = '\0';
+    scanner.length = 0;
+    scanner.interrupted = false;
+    scanner.held_at = nullptr;
+    scanner.held = '\0';
     scanner.line_number = scanner.event_line = 1;
 }
 
 int next_token(Scanner& scanner) {
     char* token = scanner.token;
+    if (scanner.held_at) return held_delimiter(scanner);
     char* out = token;  // one past the token's last byte
     int event = EV_EOF;
+    scanner.interrupted = false;
     for (InputSource* source; (source = scanner.input_stack) != nullptr;) {
         char* cursor = source->cursor;
         unsigned char c = static_cast<unsigned char>(*cursor);
@@ -55,11 +75,14 @@ int next_token(Scanner& scanner) {
             continue;
         }
         if (c == 0) {
+            if (out != token) scanner.interrupted = true;
             source->cursor = cursor + 1;
             scanner.input_stack = source->next;
         } else if (c == COUNTED_MARK) {
             source->cursor = cursor + 1;  // already counted: contributes nothing
+            if (out != token) scanner.interrupted = true;
         } else if (c == CONTINUATION_MARK) {
+            if (out != token) scanner.interrupted = true;
             *cursor = static_cast<char>(COUNTED_MARK);
             source->cursor = cursor + 1;
             ++scanner.line_number;
@@ -73,6 +96,7 @@ int next_token(Scanner& scanner) {
         }
     }
     *out = '\0';
+    scanner.length = static_cast<unsigned>(out - token);
     // A line feed delivered ends its line: the next event stands on the line after it.
     scanner.event_line = scanner.line_number;
     if (event == EV_EOL) ++scanner.line_number;
@@ -80,6 +104,19 @@ int next_token(Scanner& scanner) {
     if (out == token + 1 && token[0] == ':') return EV_COLON;
     if (out == token + 1 && token[0] == '=') return EV_EQUALS;
     return EV_TEXT;
+}
+
+char* keep_in_place(Scanner& scanner) {
+    // Uninterrupted, the token's bytes stand just before the cursor: the end of a source or
+    // a mark would have come within it.
+    InputSource* source = scanner.input_stack;
+    if (!source || scanner.interrupted) return nullptr;
+    char* end = source->cursor;
+    char* name = end - scanner.length;
+    scanner.held = *end;
+    scanner.held_at = end;
+    *end = '\0';
+    return name;
 }
 
 const char* event_name(int event) {

@@ -33,6 +33,10 @@ enum { TOKEN_SIZE = 80 };
 struct Scanner {
     InputSource* input_stack;  // the top source; nullptr once every source is read
     char token[TOKEN_SIZE];    // the last event's characters, valid until the next call
+    unsigned length;           // of the token
+    bool interrupted;          // a mark came within the token, so it stands nowhere whole
+    char* held_at;  // a delimiter still to be read that a kept name's NUL covers; else nullptr
+    char held;      // that delimiter
     int line_number;           // the physical line the cursor stands on, from 1
     int event_line;            // the line the last event stood on: an EOL's own line
 };
@@ -42,6 +46,11 @@ void start_scan(Scanner& scanner, InputSource* source);
 
 // Delivers the next event; the scanner's token holds its characters until the next call.
 int next_token(Scanner& scanner);
+
+// The text token just delivered, ended by a NUL in place, when its bytes stand whole just
+// before the cursor of the scan's source, which must live on; else nullptr. The byte that
+// the NUL covers is still delivered as the next event.
+char* keep_in_place(Scanner& scanner);
 
 // The event's name as the parser's trace prints it ("" for EOF).
 const char* event_name(int event);

@@ -159,6 +159,11 @@ TEST_F(ReaderTest, ParserBuildsTheRuleDatabase) {
         {"x : a\n\tcc \\\n -o\n", "X: a [cc \x81 -o]\n"},
         {"last : a\n\tcmd", "LAST: a [cmd]\n"},
         {"x : a.obj A.OBJ\n", "X: a.obj A.OBJ\n"},
+        // Names end at every kind of byte, a continuation within one included.
+        {"x : a;cc\n", "X: a [cc]\n"},
+        {"x\t:\ty\t\n", "X: y\n"},
+        {"x\\\n : ab\\\ncd e\\\n\n", "X: abcd e\n"},
+        {"x : a\n\tcc\ny : b", "X: a [cc]\nY: b\n"},
     };
     for (const Case& c : cases) {
         fake::reset();
