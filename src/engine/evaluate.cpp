@@ -52,18 +52,25 @@ bool has_wildcard(const char* text) {
 
 char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The directory prefix of a dependent, upper-cased: up to its last backslash or slash, else
-// its last colon, else empty. The lookup takes "/" as a separator too, so a prefix that
-// dropped it would join the found name to the wrong directory.
-void directory_prefix(char* prefix, const char* text) {
+// The name a dependent's search found, joined to the dependent's directory prefix
+// upper-cased (up to its last backslash or slash, else its last colon, else empty), in
+// joined; false when the whole does not fit. The lookup takes "/" as a separator too, so a
+// prefix that dropped it would join the found name to the wrong directory.
+bool join_found_name(char* joined, const char* text, const char* found) {
     unsigned separator = 0, colon = 0;
     for (unsigned i = 0; text[i]; ++i) {
         if (text[i] == '\\' || text[i] == '/') separator = i + 1;
         if (text[i] == ':') colon = i + 1;
     }
     unsigned end = separator ? separator : colon;
-    for (unsigned i = 0; i < end; ++i) prefix[i] = upper_letter(text[i]);
-    prefix[end] = '\0';
+    if (end >= NAME_SIZE) return false;
+    for (unsigned i = 0; i < end; ++i) joined[i] = upper_letter(text[i]);
+    for (; *found; ++found) {
+        if (end == NAME_SIZE - 1) return false;
+        joined[end++] = *found;
+    }
+    joined[end] = '\0';
+    return true;
 }
 
 // A file stamp is not later than another's: equal stamps count as out of date.
@@ -78,8 +85,7 @@ int make_dependent(TargetEntry* entry, const char* text) {
     // platform may vouch for: either way it would find what this search found.
     if (!find_first(&found, text)) return make_target(text, &no_file);
     char joined[NAME_SIZE];
-    directory_prefix(joined, text);
-    if (!text_append_bounded(joined, sizeof joined, found.name)) name_too_long(text);
+    if (!join_found_name(joined, text, found.name)) name_too_long(text);
     int result = make_target(joined, find_repeats(&found, text) ? &found : nullptr);
     if (result) return result;
     return not_later(entry->date, entry->time, found) ? 1 : 0;
