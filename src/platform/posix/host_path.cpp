@@ -69,10 +69,24 @@ bool resolve_host_directory(const char* path, std::string* dir, std::string* las
     }
 }
 
+bool plain_last_component(const char* pattern, const char** last) {
+    const char* start = is_letter(pattern[0]) && pattern[1] == ':' ? pattern + 2 : pattern;
+    bool wildcard = false;
+    for (const char* p = start; *p; ++p) {
+        if (is_separator(*p)) {
+            start = p + 1;
+            wildcard = false;
+        } else if (*p == '*' || *p == '?') {
+            wildcard = true;
+        }
+    }
+    *last = start;
+    return *start && *start != '.' && !wildcard;
+}
+
 const char* last_component(const char* pattern) {
-    const char* last = is_letter(pattern[0]) && pattern[1] == ':' ? pattern + 2 : pattern;
-    for (const char* p = last; *p; ++p)
-        if (is_separator(*p)) last = p + 1;
+    const char* last;
+    plain_last_component(pattern, &last);
     return last;
 }
 

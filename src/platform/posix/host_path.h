@@ -25,5 +25,9 @@ bool exact_host_path(const char* pattern, char* host, size_t capacity);
 // The last component of pattern: what follows its last separator, or its drive.
 const char* last_component(const char* pattern);
 
+// The last component of pattern, in last, and whether it is a plain name: not empty, not
+// beginning with ".", without a wildcard.
+bool plain_last_component(const char* pattern, const char** last);
+
 // The host path of name within host directory dir (as given by resolve_host_directory).
 std::string join_host_path(const std::string& dir, const std::string& name);

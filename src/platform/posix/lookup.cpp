@@ -27,7 +27,8 @@ struct SearchState {
     uint32_t generation;
     uint32_t listing;
     uint32_t next;   // LITERAL: the next entry of the chain of equal names, or NO_ENTRY;
-                     // WILDCARD: the next position in the sorted listing to examine
+                     // WILDCARD: the next position in the sorted listing to examine;
+                     // EXACT: where the pattern's last component begins
     uint32_t end;    // WILDCARD: one past the last position that can match
     uint32_t exact;  // LITERAL: the entry of exactly the written name, still to be offered
     uint32_t skip;   // LITERAL: that entry, passed over in the chain
@@ -110,6 +111,8 @@ FindResult take_exact(FindRecord* record, const char* pattern, size_t length, co
     record->size = st.size;
     for (size_t i = 0; i <= size; ++i) record->name[i] = upper_char(last[i]);
     record->state[offsetof(SearchState, mode)] = EXACT;
+    uint32_t last_at = static_cast<uint32_t>(length - size);  // last is the pattern's tail
+    memcpy(record->state + offsetof(SearchState, next), &last_at, sizeof last_at);
     uint32_t generation = listing_generation();
     memcpy(record->state + offsetof(SearchState, generation), &generation, sizeof generation);
     memcpy(record->state + offsetof(SearchState, pattern), pattern, length + 1);
@@ -194,7 +197,9 @@ int find_repeats(const FindRecord* record, const char* pattern) {
     if ((mode != EXACT && mode != LITERAL) || generation != listing_generation()) return 0;
     // The prefix the caller keeps must be the directory part the lookup resolved, spelled
     // so that upper-casing leaves it as it was.
-    const char* last = last_component(pattern);
+    uint32_t last_at;
+    memcpy(&last_at, record->state + offsetof(SearchState, next), sizeof last_at);
+    const char* last = mode == EXACT ? pattern + last_at : last_component(pattern);
     if (last != pattern) {
         const char* prefix_end = pattern;
         for (const char* p = pattern; *p; ++p)

@@ -67,11 +67,12 @@ bool claim(Slot& slot) {
 }
 
 void fill(Slot& slot) {
-    const char* last = last_component(slot.pattern);
+    const char* last;
+    bool plain = plain_last_component(slot.pattern, &last);
     slot.last = static_cast<uint32_t>(last - slot.pattern);
     slot.result = HostStat{};
     slot.file = false;
-    if (*last && *last != '.' && !strpbrk(last, "*?")) {
+    if (plain) {
         // A bare name is its own host path. No worker allocates: running out of memory
         // must halt the main thread only.
         char host[PATH_MAX];
