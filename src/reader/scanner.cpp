@@ -28,16 +28,15 @@ int delimiter_event(unsigned char c) {
     }
 }
 
-// Delivers the delimiter that a kept name's NUL covers, the byte at the cursor.
-int held_delimiter(Scanner& scanner) {
-    unsigned char c = static_cast<unsigned char>(scanner.held);
-    scanner.input_stack->cursor = scanner.held_at + 1;
+// Delivers delimiter c, the byte at the cursor, as an event of its own.
+int delimiter(Scanner& scanner, unsigned char c, int event) {
+    ++scanner.input_stack->cursor;
     scanner.held_at = nullptr;
     scanner.token[0] = static_cast<char>(c);
     scanner.token[1] = '\0';
     scanner.length = 1;
+    scanner.interrupted = false;
     scanner.event_line = scanner.line_number;
-    int event = delimiter_event(c);
     if (event == EV_EOL) ++scanner.line_number;
     return event;
 }
@@ -56,7 +55,16 @@ void start_scan(Scanner& scanner, InputSource* source) {
 
 int next_token(Scanner& scanner) {
     char* token = scanner.token;
-    if (scanner.held_at) return held_delimiter(scanner);
+    // A delimiter at the cursor, or the one a kept name's NUL covers, is an event at once.
+    if (scanner.held_at) {
+        unsigned char c = static_cast<unsigned char>(scanner.held);
+        return delimiter(scanner, c, delimiter_event(c));
+    }
+    if (scanner.input_stack) {
+        unsigned char c = static_cast<unsigned char>(*scanner.input_stack->cursor);
+        int event = delimiter_event(c);
+        if (event != EV_NADA) return delimiter(scanner, c, event);
+    }
     char* out = token;  // one past the token's last byte
     int event = EV_EOF;
     scanner.interrupted = false;
