@@ -7,14 +7,16 @@ renders it.
 
 Exit code 0 when both manuals pass, 1 when either fails, 77 when mandoc is missing."""
 
-import argparse
 import pathlib
 import re
 import shutil
 import subprocess
 import sys
 
-SKIP = 77
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the scripts' shared edges
+from script_edges import SKIP, finish, missing, options  # noqa: E402
+
 WIDTH = 79
 MESSAGE_START = re.compile(r'"(?:\\n)*(?:Halting|Syntax error) - ')
 PLACEHOLDER = re.compile(r"%-?\d*l?[sdu]")
@@ -116,14 +118,10 @@ def rendered_page(page):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--src", required=True, help="the source folder, src/")
-    parser.add_argument("--dos-manual", required=True, help="VEXIL.TXT")
-    parser.add_argument("--page", required=True, help="the manual page vexil.1")
-    parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
-    args = parser.parse_args()
-    if not shutil.which("mandoc"):
-        print("SKIPPED: mandoc is not installed, so the manual page cannot be rendered")
+    args = options(__doc__, [("--src", "the source folder, src/"), ("--dos-manual", "VEXIL.TXT"),
+                             ("--page", "the manual page vexil.1"),
+                             ("--banner", "the banner line VEXIL prints first")]).parse_args()
+    if missing(shutil.which("mandoc"), "mandoc is not installed, so the manual page cannot be rendered"):
         return SKIP
     src = pathlib.Path(args.src)
     data = pathlib.Path(args.dos_manual).read_bytes()
@@ -135,10 +133,7 @@ def main():
                             program_messages(src, "dos"))
     problems += check_table("vexil.1", section(rendered_page(args.page), r"^DIAGNOSTICS$", r"^[A-Z]"),
                             program_messages(src, "host"))
-    for problem in problems:
-        print(problem)
-    print(f"{len(problems)} problems" if problems else "both manuals pass")
-    return 1 if problems else 0
+    return finish(problems, "both manuals pass")
 
 
 if __name__ == "__main__":

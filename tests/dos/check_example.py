@@ -7,7 +7,6 @@ image mounted as A:, with the VEXIL.COM on it, every result read back from the i
 
 Exit code 0 when everything matched, 1 when anything did not, 77 when DOSBox is not installed."""
 
-import argparse
 import pathlib
 import shutil
 import sys
@@ -18,9 +17,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside thi
 sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared comparison
 from compare import difference, expected_output  # noqa: E402
 from emulator import log_tail  # noqa: E402
+from script_edges import SKIP, missing, options  # noqa: E402
 from example import BUILT, EXAMPLE, FIRST, FOLDER, SECOND, prepare, run, stamp_built  # noqa: E402
 
-SKIP = 77
 CLEAN = "CLEAN"
 # In the order of the makefile's commands: TITLE.TXT replaces, each chapter appends.
 PARTS = ("TITLE.TXT", "CHAP1.TXT", "CHAP2.TXT", "CHAP3.TXT")
@@ -50,16 +49,13 @@ def judge(key, result, banner):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--vexil", required=True, help="the built VEXIL.COM")
-    parser.add_argument("--testkit", required=True, help="the folder of HARNESS.COM")
-    parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
+    parser = options(__doc__, [("--vexil", "the built VEXIL.COM"), ("--testkit", "the folder of HARNESS.COM"),
+                               ("--banner", "the banner line VEXIL prints first")])
     parser.add_argument("--image", help="run the example on a copy of this VEXIL.IMG")
     parser.add_argument("--keep", help="leave the drive and the emulator's log in this new folder")
     args = parser.parse_args()
     name = "dos_floppy" if args.image else "dos_example"
-    if not shutil.which("dosbox"):
-        print(f"SKIPPED: dosbox is not installed, so {name} cannot run in the emulator")
+    if missing(shutil.which("dosbox"), f"dosbox is not installed, so {name} cannot run in the emulator"):
         return SKIP
 
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-example-"))

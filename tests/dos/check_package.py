@@ -6,7 +6,6 @@ VEXIL.COM, VEXIL.TXT and the example in EXAMPLE, read back with mtools.
 
 Exit code 0 when both are right, 1 otherwise."""
 
-import argparse
 import pathlib
 import re
 import struct
@@ -15,7 +14,9 @@ import zipfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the scripts' shared edges
 from fat_image import FatImage  # noqa: E402
+from script_edges import finish, options  # noqa: E402
 
 EXAMPLE = pathlib.Path(__file__).parents[2] / "examples" / "dos"
 EXAMPLE_FILES = ("CHAP1.TXT", "CHAP2.TXT", "CHAP3.TXT", "MAKEFILE", "TITLE.TXT")
@@ -67,22 +68,15 @@ def check_image(path, sources):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--zip", required=True, help="the built VEXIL.ZIP")
-    parser.add_argument("--image", required=True, help="the built VEXIL.IMG")
-    parser.add_argument("--vexil", required=True, help="the built VEXIL.COM")
-    parser.add_argument("--manual", required=True, help="doc/VEXIL.TXT")
-    parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
-    args = parser.parse_args()
+    args = options(__doc__, [("--zip", "the built VEXIL.ZIP"), ("--image", "the built VEXIL.IMG"),
+                             ("--vexil", "the built VEXIL.COM"), ("--manual", "doc/VEXIL.TXT"),
+                             ("--banner", "the banner line VEXIL prints first")]).parse_args()
     version = args.banner.rsplit(" ", 1)[-1]
     sources = {"BIN/VEXIL.COM": pathlib.Path(args.vexil).read_bytes(),
                "DOC/VEXIL/VEXIL.TXT": pathlib.Path(args.manual).read_bytes()}
     sources.update({f"DOC/VEXIL/EXAMPLE/{name}": (EXAMPLE / name).read_bytes() for name in EXAMPLE_FILES})
     problems = check_zip(args.zip, sources, version) + check_image(args.image, sources)
-    for problem in problems:
-        print(problem)
-    print(f"{len(problems)} problems" if problems else "dos_package passed")
-    return 1 if problems else 0
+    return finish(problems, "dos_package passed")
 
 
 if __name__ == "__main__":

@@ -10,7 +10,6 @@ attributes) and DOSBox mounts with IMGMOUNT; the results are then read back from
 
 Exit code 0 when every case passed, 1 when any failed, 77 when DOSBox is not installed."""
 
-import argparse
 import pathlib
 import shutil
 import sys
@@ -25,8 +24,7 @@ from drive import DiskImage, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402
 from fixture_copies import lay_out  # noqa: E402
 from limits import limit_cases  # noqa: E402
-
-SKIP = 77
+from script_edges import SKIP, missing, options  # noqa: E402
 
 
 def verdict(case, result, drive, key, banner):
@@ -41,17 +39,15 @@ def verdict(case, result, drive, key, banner):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--vexil", required=True, help="the built VEXIL.COM, with VEXIL.map beside it")
-    parser.add_argument("--testkit", required=True, help="folder of HARNESS.COM and the fixture programs")
-    parser.add_argument("--cases", required=True, help="the shared case folder")
-    parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
+    parser = options(__doc__, [("--vexil", "the built VEXIL.COM, with VEXIL.map beside it"),
+                               ("--testkit", "folder of HARNESS.COM and the fixture programs"),
+                               ("--cases", "the shared case folder"),
+                               ("--banner", "the banner line VEXIL prints first")])
     parser.add_argument("--depth", required=True, type=int, help="the deepest nesting VEXIL.COM takes")
     parser.add_argument("--disk", action="store_true", help="run the cases on a FAT disk image")
     parser.add_argument("--keep", help="leave the drive and the emulator's log in this new folder")
     args = parser.parse_args()
-    if not shutil.which("dosbox"):
-        print("SKIPPED: dosbox is not installed, so VEXIL.COM cannot be tested in the emulator")
+    if missing(shutil.which("dosbox"), "dosbox is not installed, so VEXIL.COM cannot be tested in the emulator"):
         return SKIP
 
     cases = read_cases(args.cases) + limit_cases(pathlib.Path(args.vexil).with_suffix(".map"), args.depth)

@@ -21,9 +21,9 @@ from compare import judge  # noqa: E402
 from generated import host_cases  # noqa: E402
 from hostile import CHECKS, SUITE as HOSTILE, Check, Skipped, hostile_cases  # noqa: E402
 from sandbox import ENCODING, Sandbox  # noqa: E402
+from script_edges import SKIP  # noqa: E402
 
 PLATFORM = "host"
-SKIP = 77
 
 
 def child_environment(case):

@@ -6,7 +6,6 @@ exactly once and halts the run as the program's failure does. The program is sig
 (PROBE.EXE in the case folder), started directly or by a shell; after every run no process
 of it may be left. Exit code 0 when every row passed, 1 otherwise."""
 
-import argparse
 import fcntl
 import os
 import pathlib
@@ -18,7 +17,9 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the scripts' shared edges
 from sandbox import Sandbox  # noqa: E402
+from script_edges import options  # noqa: E402
 
 OLDER = 946684800  # 2000-01-01
 KILL, KILL_IGNORING_INT, TERMINAL = "kill", "kill, SIGINT ignored at start", "terminal"
@@ -132,10 +133,7 @@ def run_row(vexil_path, probe, row):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--vexil", required=True, help="the built vexil")
-    parser.add_argument("--probe", required=True, help="the built signal_probe")
-    args = parser.parse_args()
+    args = options(__doc__, [("--vexil", "the built vexil"), ("--probe", "the built signal_probe")]).parse_args()
     failed = 0
     for row in ROWS:
         report = run_row(os.path.abspath(args.vexil), os.path.abspath(args.probe), row)

@@ -9,7 +9,6 @@ time must pass.
 
 Exit code 0 when all is right, 1 otherwise, 77 when Wine is missing."""
 
-import argparse
 import calendar
 import os
 import pathlib
@@ -24,9 +23,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside thi
 sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared comparison
 from compare import difference, expected_output  # noqa: E402
 from drive import Drive  # noqa: E402
+from script_edges import SKIP, finish, missing, options  # noqa: E402
 from wine import Session, find_wine  # noqa: E402
 
-SKIP = 77
 HERE = pathlib.Path(__file__).parent
 EXAMPLE = HERE.parents[1] / "examples" / "dos"
 EXAMPLE_FILES = ("CHAP1.TXT", "CHAP2.TXT", "CHAP3.TXT", "MAKEFILE", "TITLE.TXT")
@@ -99,16 +98,13 @@ def check_example(archive, args, work):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--zip", required=True, help="the VEXIL-WIN64.ZIP to check")
-    parser.add_argument("--exe", required=True, help="the built VEXIL.EXE it was made from")
-    parser.add_argument("--manual", required=True, help="the VEXIL.TXT it was made from")
-    parser.add_argument("--testkit", required=True, help="folder of HARNESS.EXE")
-    parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
-    parser.add_argument("--prefix", required=True, help="the Wine prefix to use (made when missing)")
-    args = parser.parse_args()
-    if not find_wine():
-        print("SKIPPED: Wine is not installed, so the package's VEXIL.EXE cannot be run")
+    args = options(__doc__, [("--zip", "the VEXIL-WIN64.ZIP to check"),
+                             ("--exe", "the built VEXIL.EXE it was made from"),
+                             ("--manual", "the VEXIL.TXT it was made from"),
+                             ("--testkit", "folder of HARNESS.EXE"),
+                             ("--banner", "the banner line VEXIL prints first"),
+                             ("--prefix", "the Wine prefix to use (made when missing)")]).parse_args()
+    if missing(find_wine(), "Wine is not installed, so the package's VEXIL.EXE cannot be run"):
         return SKIP
     with zipfile.ZipFile(args.zip) as archive, tempfile.TemporaryDirectory(prefix="vexil-winpkg-") as work:
         problems = check_contents(archive, args)
@@ -119,10 +115,7 @@ def main():
             for problem in first:
                 print(f"  {problem}")
             problems += second
-    for problem in problems:
-        print(f"FAIL {problem}")
-    print(f"{len(problems)} problems" if problems else "windows_package passed")
-    return 1 if problems else 0
+    return finish(problems, "windows_package passed", "FAIL ")
 
 
 if __name__ == "__main__":

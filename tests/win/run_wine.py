@@ -37,10 +37,10 @@ from drive import Drive  # noqa: E402
 from fixture_copies import lay_out  # noqa: E402
 from generated import host_cases  # noqa: E402
 from hostile import hostile_cases  # noqa: E402
+from script_edges import SKIP, missing  # noqa: E402
 from wine import Session, find_wine, windows_path  # noqa: E402
 
 PLATFORMS = ("windows",)
-SKIP = 77
 WORKERS = 4
 # The harness ends a run after 20 s; this is the limit for the harness itself.
 RUN_SECONDS = 60
@@ -141,11 +141,9 @@ def main():
     parser.add_argument("--keep", help="leave the folder of the runs in this new folder")
     args = parser.parse_args()
     wine = find_wine()
-    if not args.vexil:
-        print("SKIPPED: VEXIL.EXE was not built (no MinGW-w64 cross compiler)")
+    if missing(args.vexil, "VEXIL.EXE was not built (no MinGW-w64 cross compiler)"):
         return SKIP
-    if not wine:
-        print("SKIPPED: Wine is not installed, so VEXIL.EXE cannot be run")
+    if missing(wine, "Wine is not installed, so VEXIL.EXE cannot be run"):
         return SKIP
 
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-win-"))
