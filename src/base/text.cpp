@@ -23,7 +23,11 @@ bool text_contains(const char* text, char c) {
 
 void text_upper(char* text) {
     for (; *text; ++text)
-        if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+        *text = upper_letter(*text);
+}
+
+char upper_letter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 char lower_letter(char c) {

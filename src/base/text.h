@@ -7,6 +7,7 @@ bool text_contains(const char* text, char c);
 
 // Converts a to z to A to Z in place; every other byte is unchanged.
 void text_upper(char* text);
+char upper_letter(char c);
 char lower_letter(char c);
 
 // Copies text into a buffer of capacity bytes; false (and the buffer untouched) if it does

@@ -50,8 +50,6 @@ bool has_wildcard(const char* text) {
     return false;
 }
 
-char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The name a dependent's search found, joined to the dependent's directory prefix
 // upper-cased (up to its last backslash or slash, else its last colon, else empty), in
 // joined; false when the whole does not fit. The lookup takes "/" as a separator too, so a
