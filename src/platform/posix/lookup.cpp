@@ -175,10 +175,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     if (resolve_host_directory(pattern, &dir, &last) && !last.empty() && last[0] != '.') {
         if (keeps && !has_wildcard(last) && !listing_is_fresh(dir)) {
             st = stat_host(dir.empty() ? last.c_str() : join_host_path(dir, last).c_str());
-            if (st.regular) {
-                memset(record, 0, sizeof *record);
-                return take_exact(record, pattern, length, last.c_str(), st);
-            }
+            if (st.regular) return take_exact(record, pattern, length, last.c_str(), st);
         }
         start_listing_search(s, dir, last);
     }
