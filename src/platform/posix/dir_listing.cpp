@@ -180,12 +180,8 @@ void read_directory(Listing& listing) {
         listing.confirmable = now.tv_sec - st.st_mtim.tv_sec > SETTLED_SECONDS;
     }
     // A directory's size in bytes bounds its names well enough to reserve room once.
-    size_t room = static_cast<size_t>(st.st_size) / 16 + 16;
-    listing.entries.reserve(room);
+    listing.entries.reserve(static_cast<size_t>(st.st_size) / 16 + 16);
     listing.names.reserve(static_cast<size_t>(st.st_size) * 2);
-    // Offsets first: the buffer of names may still move while it grows.
-    std::vector<uint32_t> offsets;
-    offsets.reserve(room);
     while (const dirent* d = readdir(dir)) {
         const char* name = d->d_name;
         if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
@@ -197,7 +193,6 @@ void read_directory(Listing& listing) {
             copy[i] = name[i];
             copy[length + 1 + i] = upper_char(name[i]);
         }
-        offsets.push_back(static_cast<uint32_t>(offset));
         ListedEntry entry{};
         entry.length = static_cast<uint32_t>(length);
         entry.next_equal = NO_ENTRY;
@@ -206,11 +201,14 @@ void read_directory(Listing& listing) {
         listing.entries.push_back(entry);
     }
     closedir(dir);
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        ListedEntry& entry = listing.entries[i];
-        entry.name = listing.names.data() + offsets[i];
-        entry.upper = entry.name + entry.length + 1;
+    // The names are pointed to once all are read, as the buffer may move while it grows;
+    // each entry's pair of names follows the one before.
+    const char* name = listing.names.data();
+    for (ListedEntry& entry : listing.entries) {
+        entry.name = name;
+        entry.upper = name + entry.length + 1;
         entry.key = sort_key(entry.upper);
+        name = entry.upper + entry.length + 1;
     }
     index_names(listing);
 }
