@@ -37,6 +37,12 @@ unsigned length_of(const char* text) {
     return n;
 }
 
+// Copies text with its NUL to dest, which has room for it.
+void copy_text(char* dest, const char* text) {
+    while ((*dest++ = *text++)) {
+    }
+}
+
 bool is_wildcard(char c) { return c == '*' || c == '?'; }
 
 // Where the last component of pattern begins: after its last separator, else after a drive.
@@ -69,8 +75,7 @@ bool matching_name(const WIN32_FIND_DATAA& entry, const char* component, char* u
 // Fills the record with a match, or refuses it when its name does not fit the record.
 FindResult take(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* upper) {
     if (length_of(upper) >= FIND_NAME_SIZE) {
-        for (unsigned i = 0; (refused_name[i] = entry.cFileName[i]); ++i) {
-        }
+        copy_text(refused_name, entry.cFileName);
         return FIND_NAME_TOO_LONG;
     }
     record->attribute = static_cast<uint8_t>(entry.dwFileAttributes);
@@ -79,8 +84,7 @@ FindResult take(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* u
     record->date = date;
     record->time = time;
     record->size = entry.nFileSizeLow;
-    for (unsigned i = 0; (record->name[i] = upper[i]); ++i) {
-    }
+    copy_text(record->name, upper);
     return FIND_MATCH;
 }
 
@@ -120,8 +124,7 @@ FindResult find_after(FindRecord* record, SearchState& s) {
             if (found && compare(upper, best_upper) >= 0) continue;
             found = true;
             best = entry;
-            for (unsigned i = 0; (best_upper[i] = upper[i]); ++i) {
-            }
+            copy_text(best_upper, upper);
         } while (FindNextFileA(search, &entry));
         FindClose(search);
     }
@@ -131,8 +134,7 @@ FindResult find_after(FindRecord* record, SearchState& s) {
     }
     FindResult result = take(record, best, best_upper);
     if (result == FIND_MATCH) {
-        for (unsigned i = 0; (s.last[i] = best_upper[i]); ++i) {
-        }
+        copy_text(s.last, best_upper);
     } else {
         s.mode = DONE;
     }
