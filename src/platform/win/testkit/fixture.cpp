@@ -13,8 +13,10 @@ const char* fixture_tail() {
     return *p == ' ' ? p + 1 : p;
 }
 
-void print(const char* text) {
+void write_string(HANDLE file, const char* text) {
     DWORD n = 0, written;
     while (text[n]) ++n;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, n, &written, nullptr);
+    WriteFile(file, text, n, &written, nullptr);
 }
+
+void print(const char* text) { write_string(GetStdHandle(STD_OUTPUT_HANDLE), text); }

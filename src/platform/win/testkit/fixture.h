@@ -10,4 +10,7 @@
 // what a DOS program finds as its tail.
 const char* fixture_tail();
 
+// Writes the NUL-terminated text to file in one write.
+void write_string(HANDLE file, const char* text);
+
 void print(const char* text);

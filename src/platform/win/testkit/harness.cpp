@@ -33,9 +33,7 @@ HANDLE inheritable(const char* path, DWORD access, DWORD disposition) {
 
 void write_text(const char* path, const char* text) {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD n = 0, written;
-    while (text[n]) ++n;
-    WriteFile(file, text, n, &written, nullptr);
+    write_string(file, text);
     CloseHandle(file);
 }
 
@@ -76,9 +74,7 @@ bool run(const char* program, const char* rest, HANDLE out, HANDLE err, char* st
         decimal(GetLastError(), code);
         append_text(line, code);
         append_text(line, "\r\n");
-        DWORD n = 0, written;
-        while (line[n]) ++n;
-        WriteFile(err, line, n, &written, nullptr);
+        write_string(err, line);
         return false;
     }
     AssignProcessToJobObject(job, child.hProcess);
