@@ -15,6 +15,7 @@
 #include "platform/heap.h"
 #include "platform/launch.h"
 #include "platform/lookup.h"
+#include "../unit/found_names.h"
 #include "../unit/lookup_rows.h"
 
 namespace {
@@ -27,8 +28,6 @@ void check(bool ok, int line, const std::string& what) {
     std::printf("FAIL line %d: %s\n", line, what.c_str());
 }
 #define CHECK(ok, what) check((ok), __LINE__, (what))
-
-using Names = std::vector<std::string>;
 
 std::string joined(const Names& names) {
     std::string text;
@@ -63,14 +62,6 @@ void set_write_time(const std::string& path, WORD year, WORD month, WORD day, WO
                               OPEN_EXISTING, 0, nullptr);
     SetFileTime(file, nullptr, nullptr, &time);
     CloseHandle(file);
-}
-
-Names found_names(const std::string& pattern) {
-    Names names;
-    FindRecord record;
-    for (int more = find_first_entry(&record, pattern.c_str()); more; more = find_next_entry(&record))
-        names.push_back(record.name);
-    return names;
 }
 
 // The rows the host and the fake match alike, each in a directory of its own, written in

@@ -10,13 +10,12 @@
 #include <iterator>
 #include <vector>
 
+#include "../found_names.h"
 #include "../lookup_rows.h"
 #include "platform/launch.h"
 #include "temp_tree.h"
 
 namespace {
-
-using Names = std::vector<std::string>;
 
 // Local time is that of New York (daylight saving time from March to November) while it
 // lives; the zone before is restored after. The rule is spelled out, so no zone file is read.
@@ -39,17 +38,7 @@ private:
     std::string old_tz;
 };
 
-class LookupTest : public TempTree {
-protected:
-    // Every found name of pattern, in the order yielded.
-    Names all_names(const std::string& pattern) {
-        Names names;
-        FindRecord record;
-        for (int more = find_first_entry(&record, pattern.c_str()); more; more = find_next_entry(&record))
-            names.push_back(record.name);
-        return names;
-    }
-};
+class LookupTest : public TempTree {};
 
 TEST_F(LookupTest, WildcardsMatchNameAndExtensionSeparately) {
     int row = 0;
@@ -68,8 +57,8 @@ TEST_F(LookupTest, MatchesComeInUpperCaseOrder) {
     for (const char* name : {"zeta.c", "Alpha.c", "_u.c", "beta.c", "BETA.c", "gamma.h"}) write_file(name);
     // Bytewise by upper-cased name, ties by raw bytes: not the raw order, which would put
     // BETA.c, _u.c before beta.c.
-    EXPECT_EQ(all_names("*.C"), (Names{"ALPHA.C", "BETA.C", "BETA.C", "ZETA.C", "_U.C"}));
-    EXPECT_EQ(all_names("*.*"), (Names{"ALPHA.C", "BETA.C", "BETA.C", "GAMMA.H", "ZETA.C", "_U.C"}));
+    EXPECT_EQ(found_names("*.C"), (Names{"ALPHA.C", "BETA.C", "BETA.C", "ZETA.C", "_U.C"}));
+    EXPECT_EQ(found_names("*.*"), (Names{"ALPHA.C", "BETA.C", "BETA.C", "GAMMA.H", "ZETA.C", "_U.C"}));
 }
 
 TEST_F(LookupTest, PlainNameFindsItsExactCaseFirst) {
@@ -135,7 +124,7 @@ TEST_F(LookupTest, MissingNameFindsItsOtherSpellings) {
     for (bool listed : {false, true}) {
         for (const auto& c : cases) {
             invalidate_listings();
-            if (listed) all_names("*.*");
+            if (listed) found_names("*.*");
             std::vector<uint32_t> sizes;
             FindRecord record;
             for (int more = find_first_entry(&record, c.pattern); more; more = find_next_entry(&record))
@@ -164,8 +153,8 @@ TEST_F(LookupTest, OrdinaryFilesOnly) {
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     invalidate_listings();
 
-    EXPECT_EQ(all_names("*.C"), (Names{"FILE.C", "LINK.C"}));
-    EXPECT_EQ(all_names("*.*"), (Names{"FILE.C", "LINK.C"}));
+    EXPECT_EQ(found_names("*.C"), (Names{"FILE.C", "LINK.C"}));
+    EXPECT_EQ(found_names("*.*"), (Names{"FILE.C", "LINK.C"}));
     FindRecord record;
     for (const char* name : {"dir.c", "fifo.c", ".hidden", ".HIDDEN", ".dot.c", "dead.c", "dirlink.c", "sock.c", "."})
         EXPECT_EQ(find_first_entry(&record, name), 0) << name;
@@ -240,7 +229,7 @@ TEST_F(LookupTest, NameOfMoreThan79CharactersIsRefused) {
     std::string longest(75, 'a');
     longest += ".txt";  // 79 characters: fits
     write_file(longest);
-    EXPECT_EQ(all_names("*.TXT"), (Names{upper_ascii(longest)}));
+    EXPECT_EQ(found_names("*.TXT"), (Names{upper_ascii(longest)}));
     std::string too_long = "b" + longest;
     write_file(too_long);
     FindRecord record;
@@ -250,7 +239,7 @@ TEST_F(LookupTest, NameOfMoreThan79CharactersIsRefused) {
     EXPECT_EQ(find_next_entry(&record), FIND_NONE);  // the refusal ended the search
     EXPECT_EQ(find_first_entry(&record, too_long.c_str()), FIND_NAME_TOO_LONG);
     make_dir(std::string(90, 'd'));  // a directory never matches, so its name is never refused
-    EXPECT_EQ(all_names("*"), Names{});
+    EXPECT_EQ(found_names("*"), Names{});
 }
 
 TEST_F(LookupTest, RecordsAreIndependentAndCopyable) {
@@ -280,16 +269,16 @@ TEST_F(LookupTest, ListingIsReusedUntilAProgramStarts) {
     write_file("old.c");
     ASSERT_EQ(find_first_entry(&earlier, "*.C"), 1);
     { std::ofstream("new.c") << "x"; }  // behind the platform's back: the listing still holds
-    EXPECT_EQ(all_names("N*.C"), Names{});
+    EXPECT_EQ(found_names("N*.C"), Names{});
     EXPECT_EQ(launch_program("/bin/true", ""), 0);
-    EXPECT_EQ(all_names("N*.C"), Names{"NEW.C"});
+    EXPECT_EQ(found_names("N*.C"), Names{"NEW.C"});
     // A search begun before the launch ends rather than read a dropped listing.
     EXPECT_EQ(find_next_entry(&earlier), 0);
     // A launch that fails drops the listings too.
     { std::ofstream("newer.c") << "x"; }
-    EXPECT_EQ(all_names("NEWER.*"), Names{});
+    EXPECT_EQ(found_names("NEWER.*"), Names{});
     EXPECT_EQ(launch_program("no-such-program", ""), -1);
-    EXPECT_EQ(all_names("NEWER.*"), Names{"NEWER.C"});
+    EXPECT_EQ(found_names("NEWER.*"), Names{"NEWER.C"});
     ASSERT_EQ(find_first_entry(&record, "newer.c"), 1);
     EXPECT_STREQ(record.name, "NEWER.C");
 }
@@ -345,7 +334,7 @@ TEST_F(LookupTest, RepeatsOnlyWhereTheFoundNameFindsTheSameFile) {
     };
     for (const auto& c : cases) {
         invalidate_listings();
-        if (c.listed) all_names("*.*");
+        if (c.listed) found_names("*.*");
         FindRecord record;
         ASSERT_EQ(find_first_entry(&record, c.pattern), 1) << c.pattern;
         EXPECT_EQ(find_repeats(&record, c.pattern), c.repeats) << c.pattern;
@@ -360,7 +349,7 @@ TEST_F(LookupTest, RepeatsOnlyWhereTheFoundNameFindsTheSameFile) {
     make_dir("clean");
     write_file("clean/x.c", "7777777");
     FindRecord record;
-    all_names("CLEAN\\*.*");
+    found_names("CLEAN\\*.*");
     ASSERT_EQ(find_first_entry(&record, "CLEAN\\x.c"), 1);
     EXPECT_EQ(find_repeats(&record, "CLEAN\\x.c"), 1);
     FindRecord again;
