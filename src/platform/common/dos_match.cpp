@@ -3,8 +3,6 @@
 
 namespace {
 
-char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The position of the last "." of text, or its end when it has none.
 const char* last_dot(const char* text) {
     const char* dot = nullptr;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "host_path.h"
+#include "platform/common/dos_match.h"
 #include "stamps_ahead.h"
 
 namespace {
@@ -30,8 +31,6 @@ uint32_t id_of(const std::string& dir) {
     auto found = listing_of_dir.find(dir);
     return found == listing_of_dir.end() ? NO_ENTRY : found->second;
 }
-
-char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The first eight bytes of name upper-cased, big-endian, zero-padded. Two names whose keys
 // differ order as their keys do, since a name holds no zero byte.

@@ -37,8 +37,6 @@ struct SearchState {
 };
 static_assert(sizeof(SearchState) <= FIND_STATE_SIZE, "search state must fit the record");
 
-char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool has_wildcard(const std::string& text) {
     for (char c : text)
         if (c == '*' || c == '?') return true;

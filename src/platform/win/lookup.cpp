@@ -29,8 +29,6 @@ const DWORD NOT_ORDINARY = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FI
 // The name of the last match too long for the record, as find_refused_name gives it.
 char refused_name[MAX_PATH];
 
-char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 unsigned length_of(const char* text) {
     unsigned n = 0;
     while (text[n]) ++n;
