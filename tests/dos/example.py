@@ -6,7 +6,6 @@ runs in a host folder, or on a copy of the DOS distribution's floppy image.
 
 Exit code 0 when both runs ended with 0, 1 otherwise."""
 
-import argparse
 import calendar
 import pathlib
 import shutil
@@ -15,10 +14,11 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared reader
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared reader and edges
 from case_reader import DEFAULT_STAMP  # noqa: E402
 from drive import DOS_NAME, DiskImage, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402
+from script_edges import options  # noqa: E402
 
 EXAMPLE = pathlib.Path(__file__).parents[2] / "examples" / "dos"
 FOLDER = "EXAMPLE"
@@ -79,9 +79,7 @@ def show(title, result):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--vexil", required=True, help="the built VEXIL.COM")
-    parser.add_argument("--testkit", required=True, help="the folder of HARNESS.COM")
+    parser = options(__doc__, [("--vexil", "the built VEXIL.COM"), ("--testkit", "the folder of HARNESS.COM")])
     parser.add_argument("--image", help="run the example on a copy of this VEXIL.IMG")
     args = parser.parse_args()
     work = pathlib.Path(tempfile.mkdtemp(prefix="vexil-example-"))

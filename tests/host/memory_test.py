@@ -5,14 +5,15 @@ abort escapes. vexil_failing_new fails its Nth allocation and every later one; t
 repeated for every N until one is reached that the whole run never makes. Exit code 0 when
 every run held, 1 otherwise."""
 
-import argparse
 import os
 import pathlib
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the scripts' shared edges
 from sandbox import Sandbox  # noqa: E402
+from script_edges import options  # noqa: E402
 
 OLDER = 946684800  # 2000-01-01
 NEWER = OLDER + 3600
@@ -32,9 +33,7 @@ def run_sample(vexil, env):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--vexil", required=True, help="the built vexil_failing_new")
-    vexil = os.path.abspath(parser.parse_args().vexil)
+    vexil = os.path.abspath(options(__doc__, [("--vexil", "the built vexil_failing_new")]).parse_args().vexil)
     whole_out, whole_err, whole_code = run_sample(vexil, {})
     if whole_code != 0:
         print(f"FAIL memory: the run without a failure ended with {whole_code!r}\n{whole_err!r}")
