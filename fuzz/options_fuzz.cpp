@@ -146,7 +146,7 @@ bool has(const std::vector<std::string>& args, const char* option) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fake::reset();
     fake::environment = {"PATH=C:\\BIN", "COMSPEC=C:\\COMMAND.COM"};
-    const uint16_t day = static_cast<uint16_t>((15 << 9) | (6 << 5));  // June 1995, day 0
+    const uint16_t day = fake::date_of(1995, 6, 0);
     fake::directory.push_back({"makefile", static_cast<uint16_t>(day + 1), 1, rules});
     fake::directory.push_back({"T", static_cast<uint16_t>(day + 1), 1, ""});
     fake::directory.push_back({"FRESH", static_cast<uint16_t>(day + 3), 1, ""});
