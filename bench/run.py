@@ -187,18 +187,27 @@ def output_of(argv, cwd):
     return done.stdout + done.stderr
 
 
-def medians(commands, rounds, warmup=2):
-    """commands: {label: (argv, cwd[, env])}. Every round runs each once, starting one further on."""
-    labels = list(commands)
+def interleaved(labels, rounds, measure, warmup=0):
+    """{label: [seconds]}: every round takes measure(label) of each label once, starting one
+    further on; the warmup rounds before them are not kept."""
     times = {label: [] for label in labels}
     for r in range(warmup + rounds):
         for k in range(len(labels)):
             label = labels[(r + k) % len(labels)]
-            elapsed, code = spawn(*commands[label])
-            if code != 0:
-                sys.exit(f"bench: {label} exited with {code}")
+            elapsed = measure(label)
             if r >= warmup:
                 times[label].append(elapsed)
+    return times
+
+
+def medians(commands, rounds, warmup=2):
+    """commands: {label: (argv, cwd[, env])}, each run once a round."""
+    def measure(label):
+        elapsed, code = spawn(*commands[label])
+        if code != 0:
+            sys.exit(f"bench: {label} exited with {code}")
+        return elapsed
+    times = interleaved(list(commands), rounds, measure, warmup)
     return {label: statistics.median(t) for label, t in times.items()}
 
 
@@ -353,12 +362,7 @@ def dos_measures(dos_dir, reference, rounds):
         batches = {"VEXIL.COM": [f"cd \\{folders[300]}"] + ["\\VEXIL.COM >NUL"] * runs,
                    "BEFORE.COM": [f"cd \\{folders[300]}"] + ["\\BEFORE.COM >NUL"] * runs,
                    "none": [f"cd \\{folders[300]}"]}
-        times = {k: [] for k in batches}
-        labels = list(batches)
-        for r in range(rounds):
-            for k in range(len(labels)):
-                label = labels[(r + k) % len(labels)]
-                times[label].append(drive.run(batches[label]))
+        times = interleaved(list(batches), rounds, lambda label: drive.run(batches[label]))
         empty = statistics.median(times["none"])
         now, before = (statistics.median(times[k]) - empty for k in ("VEXIL.COM", "BEFORE.COM"))
         return calls, now / before if before > 0 else None
