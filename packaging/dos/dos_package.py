@@ -23,12 +23,22 @@ FILE_ATTRIBUTE, DIRECTORY_ATTRIBUTE = 0x20, 0x10  # archive bit; directory bit
 MS_DOS = 0  # the "made by" system whose attribute bits the unzipper applies
 
 
+def example_files(folder, place):
+    """[(path in the package, host file)] of the example's files in folder, each put in place."""
+    return [(place + p.name, p) for p in sorted(pathlib.Path(folder).iterdir())
+            if p.is_file() and DOS_NAME.fullmatch(p.name)]
+
+
+def release_time(date):
+    """The start of the release date YYYY-MM-DD, as a zip entry's date_time."""
+    year, month, day = (int(part) for part in date.split("-"))
+    return (year, month, day, 0, 0, 0)
+
+
 def layout(args):
     """[(path in the package, host file)] with "/" between components, folders first."""
-    example = [(f"DOC/VEXIL/EXAMPLE/{p.name}", p) for p in sorted(pathlib.Path(args.example).iterdir())
-               if p.is_file() and DOS_NAME.fullmatch(p.name)]
     return [("APPINFO/VEXIL.LSM", pathlib.Path(args.lsm)), ("BIN/VEXIL.COM", pathlib.Path(args.com)),
-            ("DOC/VEXIL/VEXIL.TXT", pathlib.Path(args.manual))] + example
+            ("DOC/VEXIL/VEXIL.TXT", pathlib.Path(args.manual))] + example_files(args.example, "DOC/VEXIL/EXAMPLE/")
 
 
 def folders(paths):
@@ -90,8 +100,7 @@ def main():
                             ("--zip", "the VEXIL.ZIP to write"), ("--image", "the VEXIL.IMG to write")):
         parser.add_argument(option, required=True, help=meaning)
     args = parser.parse_args()
-    year, month, day = (int(part) for part in args.date.split("-"))
-    date_time = (year, month, day, 0, 0, 0)
+    date_time = release_time(args.date)
     stamp = calendar.timegm(date_time)
     files = layout(args)
     write_zip(pathlib.Path(args.zip), files, date_time)

@@ -9,16 +9,14 @@ import pathlib
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "dos"))  # the DOS package's zip writer
-from dos_package import DOS_NAME, write_zip  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "dos"))  # the DOS package's example list, date and zip writer
+from dos_package import example_files, release_time, write_zip  # noqa: E402
 
 
 def layout(args):
     """[(path in the package, host file)] with "/" between components."""
-    example = [(f"VEXIL/EXAMPLE/{p.name}", p) for p in sorted(pathlib.Path(args.example).iterdir())
-               if p.is_file() and DOS_NAME.fullmatch(p.name)]
     return [("VEXIL/VEXIL.EXE", pathlib.Path(args.exe)), ("VEXIL/VEXIL.TXT", pathlib.Path(args.manual)),
-            ("VEXIL/WINDOWS.TXT", pathlib.Path(args.notes))] + example
+            ("VEXIL/WINDOWS.TXT", pathlib.Path(args.notes))] + example_files(args.example, "VEXIL/EXAMPLE/")
 
 
 def main():
@@ -28,8 +26,7 @@ def main():
                             ("--date", "the release date, YYYY-MM-DD"), ("--zip", "the zip file to write")):
         parser.add_argument(option, required=True, help=meaning)
     args = parser.parse_args()
-    year, month, day = (int(part) for part in args.date.split("-"))
-    write_zip(pathlib.Path(args.zip), layout(args), (year, month, day, 0, 0, 0))
+    write_zip(pathlib.Path(args.zip), layout(args), release_time(args.date))
     return 0
 
 
