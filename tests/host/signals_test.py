@@ -17,11 +17,12 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the scripts' shared edges
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the scripts' shared edges and stamp
+from case_reader import DEFAULT_STAMP  # noqa: E402
 from sandbox import Sandbox  # noqa: E402
 from script_edges import options  # noqa: E402
 
-OLDER = 946684800  # 2000-01-01
+OLDER = DEFAULT_STAMP
 KILL, KILL_IGNORING_INT, TERMINAL = "kill", "kill, SIGINT ignored at start", "terminal"
 FAILED_BY_INTERRUPT = b"\r\nHalting - Command executed failed 258\r\n"
 
