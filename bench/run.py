@@ -12,7 +12,7 @@ usage: bench/run.py [VEXIL] [--scale X] [--profile] [--dos DIR] [--dos-reference
   VEXIL     the vexil binary (default: build/vexil of this repository, a Release build)
   --scale   multiplies the number of timed rounds (0.2 for a quick look)
   --profile also prints callgrind's hottest functions of VEXIL for each workload
-  --dos     the folder of VEXIL.COM and VEXCALLS.COM (default: build/src/platform/dos)
+  --dos     the folder of VEXIL.COM and VEXCALLS.COM (default: build/src/os/dos)
   --dos-reference  an earlier VEXIL.COM to time the DOSBox no-op against (else not timed)
 
 Runs are timed one process at a time, in rounds that take every tool in turn, so a noisy
@@ -513,7 +513,7 @@ def main():
     parser.add_argument("vexil", nargs="?", default=os.path.join(REPO, "build", "vexil"))
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--profile", action="store_true")
-    parser.add_argument("--dos", default=os.path.join(REPO, "build", "src", "platform", "dos"))
+    parser.add_argument("--dos", default=os.path.join(REPO, "build", "src", "os", "dos"))
     parser.add_argument("--dos-reference")
     args = parser.parse_args()
     vexil = os.path.abspath(args.vexil)

@@ -10,7 +10,7 @@
 
 #include "driver/driver.h"
 #include "fake_platform.h"
-#include "platform/common/dos_match.h"
+#include "os/common/dos_match.h"
 
 namespace {
 

@@ -10,5 +10,4 @@ if ! command -v dosbox >/dev/null; then
   exit 1
 fi
 cmake --build build --target vexil_com dos_harness
-dos=build/src/platform/dos
-python3 tests/dos/example.py --vexil "$dos/VEXIL.COM" --testkit "$dos/testkit"
+python3 tests/dos/example.py --vexil build/src/os/dos/VEXIL.COM --testkit build/tests/kit/dos

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh -DVEXIL_WERROR=ON
 cmake --build build
-cmake -S . -B build-sanitize -G Ninja -DVEXIL_WERROR=ON -DVEXIL_SANITIZE=ON -DVEXIL_DOS=OFF -DVEXIL_WINDOWS=OFF \
+cmake -S . -B build-sanitize -G Ninja -DVEXIL_WERROR=ON -DVEXIL_SANITIZE=ON -DVEXIL_DOS=OFF -DVEXIL_WIN=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-sanitize
 fuzz/run.sh

@@ -15,7 +15,8 @@
 
 namespace {
 
-const char banner[] = "VEXIL Make Utility  Version 1.0";
+// The build defines the banner, with the version it gives the packages too.
+const char banner[] = VEXIL_BANNER;
 
 bool is_option(const char* arg) { return arg[0] == '-'; }
 

@@ -6,7 +6,7 @@
 // only with the depth of the chain, which is bounded to what the platform's stack holds.
 #include "engine/evaluate.h"
 
-#include "base/find.h"
+#include "base/lookup.h"
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/limits.h"

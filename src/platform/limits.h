@@ -1,4 +1,5 @@
-// The named constants each platform chooses (platform_limits.h in its own folder):
+// The named constants each platform chooses, in platform/limits/ (the build names the
+// platform it compiles for):
 //   FIND_STATE_SIZE  bytes of search state at the head of a FindRecord
 //   FIND_NAME_SIZE   bytes of the found name, NUL included
 //   MAX_MAKE_DEPTH   deepest chain of nested targets the stack holds safely
@@ -6,4 +7,12 @@
 //   NAME_INDEX_BUCKETS  buckets of the rule database's name indexes (1: plain list walks)
 //   MACRO_INDEX_BUCKETS buckets of the macro index, which holds the environment
 #pragma once
-#include "platform_limits.h"
+#if defined(VEXIL_PLATFORM_DOS)
+#include "platform/limits/dos.h"
+#elif defined(VEXIL_PLATFORM_WIN)
+#include "platform/limits/win.h"
+#elif defined(VEXIL_PLATFORM_HOST)
+#include "platform/limits/host.h"
+#else
+#error "the build names no platform: VEXIL_PLATFORM_HOST, VEXIL_PLATFORM_DOS or VEXIL_PLATFORM_WIN"
+#endif

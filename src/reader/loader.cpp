@@ -3,7 +3,7 @@
 // 16-bit length can describe.
 #include "reader/loader.h"
 
-#include "base/find.h"
+#include "base/lookup.h"
 #include "base/memory.h"
 #include "base/output.h"
 #include "platform/files.h"

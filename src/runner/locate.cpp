@@ -5,7 +5,7 @@
 
 #include "base/output.h"
 #include "base/text.h"
-#include "base/find.h"
+#include "base/lookup.h"
 #include "runner/failures.h"
 #include "runner/search_path.h"
 

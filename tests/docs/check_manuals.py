@@ -14,15 +14,15 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the scripts' shared edges
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the scripts' shared edges
 from script_edges import SKIP, finish, missing, options  # noqa: E402
 
 WIDTH = 79
 MESSAGE_START = re.compile(r'"(?:\\n)*(?:Halting|Syntax error) - ')
 PLACEHOLDER = re.compile(r"%-?\d*l?[sdu]")
 ESCAPES = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\"}
-# Sources of the other platform, and the test programs that are no part of VEXIL.
-LEFT_OUT = {"dos": ("platform/posix/", "platform/dos/testkit/"), "host": ("platform/dos/",)}
+# Sources of the other platform.
+LEFT_OUT = {"dos": ("os/host/",), "host": ("os/dos/",)}
 
 
 def literal(text, at):

@@ -14,7 +14,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared comparison
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the shared comparison
 from compare import difference, expected_output  # noqa: E402
 from emulator import log_tail  # noqa: E402
 from script_edges import SKIP, missing, options  # noqa: E402

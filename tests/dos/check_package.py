@@ -14,7 +14,7 @@ import zipfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the scripts' shared edges
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the scripts' shared edges
 from fat_image import FatImage  # noqa: E402
 from script_edges import finish, options  # noqa: E402
 

@@ -14,7 +14,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared reader and edges
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the shared reader and edges
 from case_reader import DEFAULT_STAMP  # noqa: E402
 from drive import DOS_NAME, DiskImage, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402

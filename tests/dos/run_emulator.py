@@ -17,7 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared reader
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the shared reader
 from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
 from drive import DiskImage, Drive  # noqa: E402

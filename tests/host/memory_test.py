@@ -11,7 +11,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the scripts' shared edges and stamp
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the scripts' shared edges and stamp
 from case_reader import DEFAULT_STAMP  # noqa: E402
 from sandbox import Sandbox  # noqa: E402
 from script_edges import options  # noqa: E402

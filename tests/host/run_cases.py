@@ -15,7 +15,7 @@ import shutil
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))
 from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
 from generated import host_cases  # noqa: E402

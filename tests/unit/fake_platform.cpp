@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "driver/reset.h"
-#include "platform/common/dos_match.h"
+#include "os/common/dos_match.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/files.h"

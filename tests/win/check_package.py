@@ -20,7 +20,7 @@ import zipfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared comparison
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the shared comparison
 from compare import difference, expected_output  # noqa: E402
 from drive import Drive  # noqa: E402
 from script_edges import SKIP, finish, missing, options  # noqa: E402
@@ -115,7 +115,7 @@ def main():
             for problem in first:
                 print(f"  {problem}")
             problems += second
-    return finish(problems, "windows_package passed", "FAIL ")
+    return finish(problems, "win_package passed", "FAIL ")
 
 
 if __name__ == "__main__":

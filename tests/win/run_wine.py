@@ -29,7 +29,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside this one
-sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "e2e"))  # the shared reader
+sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the shared reader
 sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "host"))  # cases made, not written
 from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
@@ -40,7 +40,7 @@ from hostile import hostile_cases  # noqa: E402
 from script_edges import SKIP, missing  # noqa: E402
 from wine import Session, find_wine, windows_path  # noqa: E402
 
-PLATFORMS = ("windows",)
+PLATFORMS = ("win",)
 WORKERS = 4
 # The harness ends a run after 20 s; this is the limit for the harness itself.
 RUN_SECONDS = 60

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Refuses an #include under src/ that points up the stack.
+
+The rooms of src/, top to bottom: the adapters with their entry points (os/host, os/dos,
+os/win, with os/common, which they share), driver, engine, runner, reader, rules, base, and
+the platform headers. A file may include its own room and the rooms that ALLOWED gives it;
+every include is written from src/ ("engine/evaluate.h"). Prints each upward include with the
+file and line, and exits 1; writes the stamp file when all point down."""
+import argparse
+import pathlib
+import re
+import sys
+
+CORE = ("driver", "engine", "runner", "reader", "rules", "base", "platform")
+ADAPTER = ("os/common", "driver", "base", "platform")
+# Each room with the rooms it may include besides itself; the core's order is top-down.
+ALLOWED = {room: CORE[i + 1:] for i, room in enumerate(CORE)}
+ALLOWED.update({"os/host": ADAPTER, "os/dos": ADAPTER, "os/win": ADAPTER, "os/common": ("base", "platform")})
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def room_of(path):
+    """The room a path under src/ (or an include written from src/) belongs to, or None."""
+    parts = pathlib.PurePosixPath(path).parts
+    for depth in (2, 1):
+        room = "/".join(parts[:depth])
+        if len(parts) > depth and room in ALLOWED:
+            return room
+    return None
+
+
+def upward_includes(src):
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".cpp", ".h"):
+            continue
+        source = path.relative_to(src).as_posix()
+        room = room_of(source)
+        text = path.read_text(encoding="latin-1")
+        for match in INCLUDE.finditer(text):
+            target = room_of(match.group(1))
+            if room is None or target is None:
+                why = "outside the rooms of src/"
+            elif target != room and target not in ALLOWED[room]:
+                why = f"which points up from {room} to {target}"
+            else:
+                continue
+            line = text.count("\n", 0, match.start()) + 1
+            yield f"src/{source}:{line}: #include \"{match.group(1)}\", {why}"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--src", required=True, type=pathlib.Path)
+    parser.add_argument("--stamp", required=True, type=pathlib.Path)
+    args = parser.parse_args()
+    problems = list(upward_includes(args.src))
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    if problems:
+        print(f"{len(problems)} include(s) point up the stack (see cmake/check_includes.py for the order)",
+              file=sys.stderr)
+        return 1
+    args.stamp.write_text("every include points down\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,40 @@
+// Freestanding, so every platform and the fake can share the one rule.
+#include "os/common/dos_match.h"
+
+namespace {
+
+// The position of the last "." of text, or its end when it has none.
+const char* last_dot(const char* text) {
+    const char* dot = nullptr;
+    const char* p = text;
+    for (; *p; ++p)
+        if (*p == '.') dot = p;
+    return dot ? dot : p;
+}
+
+// One field of the pattern, [pattern, pattern_end), against one of the name.
+bool field_matches(const char* pattern, const char* pattern_end, const char* name, const char* name_end) {
+    for (;; ++pattern) {
+        bool name_left = name < name_end;
+        if (pattern == pattern_end) return !name_left;
+        if (*pattern == '*') return true;
+        if (*pattern != '?' && (!name_left || upper_char(*name) != upper_char(*pattern))) return false;
+        if (name_left) ++name;
+    }
+}
+
+const char* end_of(const char* text) {
+    while (*text) ++text;
+    return text;
+}
+
+}  // namespace
+
+bool dos_name_matches(const char* pattern, const char* name) {
+    const char* pattern_dot = last_dot(pattern);
+    const char* name_dot = last_dot(name);
+    const char* pattern_ext = *pattern_dot ? pattern_dot + 1 : pattern_dot;
+    const char* name_ext = *name_dot ? name_dot + 1 : name_dot;
+    return field_matches(pattern, pattern_dot, name, name_dot) &&
+           field_matches(pattern_ext, end_of(pattern_ext), name_ext, end_of(name_ext));
+}

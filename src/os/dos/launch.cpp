@@ -1,0 +1,131 @@
+// Program launch through EXEC. The launch area is one static record addressed through CS,
+// the only segment register that survives EXEC: the caller's DS, ESP and EBP are saved in
+// it, a temporary stack at PSP offset 100h carries the EXEC call, the memory block is cut
+// down to the paragraph above the stack top (4Ah) and the status comes from 4Dh.
+#include "os/dos/exec.h"
+
+#include "os/dos/dos.h"
+#include "platform/launch.h"
+
+namespace {
+
+enum { NAME_SIZE = 45, TAIL_SIZE = 129, TAIL_LIMIT = 126, ENVIRONMENT_SEGMENT = 0x2c };
+enum : uint16_t { PARSE_SKIP_SEPARATORS = 0x2901 };
+
+struct FarPointer {
+    uint16_t offset;
+    uint16_t segment;
+} __attribute__((packed));
+
+struct ExecBlock {
+    uint16_t environment;
+    FarPointer tail;
+    FarPointer fcb1;
+    FarPointer fcb2;
+} __attribute__((packed));
+
+static_assert(sizeof(ExecBlock) == 14, "EXEC parameter block layout");
+
+struct LaunchArea {
+    uint16_t saved_ds;  // also the stack segment
+    uint32_t saved_esp;
+    uint32_t saved_ebp;  // EXEC restores only the low halves of ESP and EBP
+    uint16_t psp;
+    char name[NAME_SIZE];
+    uint8_t tail_count;
+    char tail[TAIL_SIZE];
+    uint8_t fcb1[16];
+    uint8_t fcb2[32];
+    ExecBlock exec;
+} __attribute__((packed));
+
+LaunchArea area;
+
+extern "C" char __stack_top[];
+
+// Copies text with its NUL when it has at most limit characters; its length goes to length.
+bool copy_at_most(char* dest, unsigned limit, const char* text, unsigned& length) {
+    for (length = 0; text[length]; ++length)
+        if (length == limit) return false;
+    for (unsigned i = 0; i <= length; ++i) dest[i] = text[i];
+    return true;
+}
+
+FarPointer far_to(const void* pointer) { return FarPointer{near_offset(pointer), area.psp}; }
+
+// Fills both FCBs from the tail: each parse skips leading separators and leaves absent
+// parts as the default drive and blanks; the second starts where the first stopped.
+void parse_fcbs() {
+    DosRegs first{PARSE_SKIP_SEPARATORS, 0, 0, 0, near_offset(area.tail), near_offset(area.fcb1)};
+    dos_call(first);
+    DosRegs second{PARSE_SKIP_SEPARATORS, 0, 0, 0, first.si, near_offset(area.fcb2)};
+    dos_call(second);
+}
+
+// Shrinks the block and runs EXEC on the temporary stack; true when DOS refused either.
+bool run_exec() {
+    uint16_t paragraphs = static_cast<uint16_t>((reinterpret_cast<uintptr_t>(__stack_top) + 15) >> 4);
+    bool refused;
+    asm volatile(
+        "movw %%ds, %%cs:%c[ds]\n\t"
+        "movl %%esp, %%cs:%c[esp]\n\t"
+        "movl %%ebp, %%cs:%c[ebp]\n\t"
+        "movw %%cs:%c[psp], %%ax\n\t"
+        "movw %%ax, %%ss\n\t"
+        "movl $0x100, %%esp\n\t"
+        "movw %%ax, %%es\n\t"
+        "movb $0x4a, %%ah\n\t"
+        "int $0x21\n\t"
+        "jc 1f\n\t"
+        "movw %%cs, %%ax\n\t"
+        "movw %%ax, %%ds\n\t"
+        "movw %%ax, %%es\n\t"
+        "movw %[name], %%dx\n\t"
+        "movw %[exec], %%bx\n\t"
+        "movw $0x4b00, %%ax\n\t"
+        "int $0x21\n"
+        "1:\n\t"
+        "movw %%cs:%c[ds], %%ax\n\t"
+        "movw %%ax, %%ss\n\t"
+        "movl %%cs:%c[esp], %%esp\n\t"
+        "movl %%cs:%c[ebp], %%ebp\n\t"
+        "movw %%ax, %%ds\n\t"
+        "movw %%ax, %%es\n\t"
+        "cld"
+        : "=@ccc"(refused), "+b"(paragraphs)
+        : [ds] "i"(&area.saved_ds), [esp] "i"(&area.saved_esp), [ebp] "i"(&area.saved_ebp),
+          [psp] "i"(&area.psp), [name] "i"(area.name), [exec] "i"(&area.exec)
+        : "eax", "ecx", "edx", "esi", "edi", "memory", "cc");
+    return refused;
+}
+
+}  // namespace
+
+int exec_program(const char* path, const char* tail, uint16_t environment) {
+    unsigned length;
+    area.psp = code_segment();
+    // A longer path or tail does not fit its field: the program cannot be started.
+    if (!copy_at_most(area.name, NAME_SIZE - 1, path, length)) return -1;
+    if (!copy_at_most(area.tail, TAIL_LIMIT, tail, length)) return -1;
+    area.tail_count = static_cast<uint8_t>(length);
+    area.tail[length] = '\r';
+    parse_fcbs();
+    area.exec = ExecBlock{environment, far_to(&area.tail_count), far_to(area.fcb1), far_to(area.fcb2)};
+    bool refused = run_exec();
+    forget_transfer_area();
+    if (refused) return -1;
+    DosRegs status{0x4d00, 0, 0, 0, 0, 0};
+    dos_call(status);
+    return status.ax;
+}
+
+int launch_program(const char* path, const char* tail) {
+    return exec_program(path, tail, psp_word(ENVIRONMENT_SEGMENT));
+}
+
+int launch_processor(const char* path, const char* line) {
+    char tail[TAIL_LIMIT + 1] = "/c ";
+    unsigned length;
+    if (!copy_at_most(tail + 3, TAIL_LIMIT - 3, line, length)) return -1;
+    return launch_program(path, tail);
+}

@@ -1,0 +1,59 @@
+// Find first and find next (INT 21h, 4Eh and 4Fh) through one transfer area, the PSP's own
+// that DOS sets at the start, so that it is set (1Ah) only after a started program changed
+// it: each search copies its result, the state for find next included, into the caller's
+// record, and a find next copies the record back first, so searches in different records
+// never disturb each other. Attribute 0: ordinary files only.
+#include "platform/lookup.h"
+
+#include "os/dos/dos.h"
+
+static_assert(sizeof(FindRecord) == 43, "a FindRecord must be exactly the DOS transfer area");
+
+namespace {
+
+FindRecord* transfer() {
+    uintptr_t at = PSP_TRANSFER_AREA;
+    asm("" : "+r"(at));  // hidden from the compiler, which would take a fixed address for no object
+    return reinterpret_cast<FindRecord*>(at);
+}
+
+void copy(FindRecord* to, const FindRecord* from) {
+    auto* t = reinterpret_cast<uint8_t*>(to);
+    auto* f = reinterpret_cast<const uint8_t*>(from);
+    for (unsigned i = 0; i < sizeof(FindRecord); ++i) t[i] = f[i];
+}
+
+// DOSBox's driver for mounted FAT images reports a name without an extension with a dot
+// after it ("T3."), which DOS does not; the dot is dropped, or a dependent made under its
+// found name would no longer match its target.
+FindResult found(FindRecord* record) {
+    unsigned n = 0;
+    while (record->name[n]) ++n;
+    if (n && record->name[n - 1] == '.') record->name[n - 1] = '\0';
+    return FIND_MATCH;
+}
+
+// Runs find first or next on the transfer area; a match is copied to record.
+FindResult search(FindRecord* record, DosRegs regs) {
+    set_transfer_area(transfer());
+    if (dos_call(regs)) return FIND_NONE;
+    copy(record, transfer());
+    return found(record);
+}
+
+}  // namespace
+
+FindResult find_first_entry(FindRecord* record, const char* pattern) {
+    return search(record, DosRegs{0x4e00, 0, 0, near_offset(pattern), 0, 0});
+}
+
+FindResult find_next_entry(FindRecord* record) {
+    copy(transfer(), record);
+    return search(record, DosRegs{0x4f00, 0, 0, 0, 0, 0});
+}
+
+// DOS names are 8.3 and always fit the record.
+const char* find_refused_name() { return ""; }
+
+// DOS compares names in upper case and finds the same first entry for any spelling.
+int find_repeats(const FindRecord*, const char*) { return 1; }

@@ -1,0 +1,320 @@
+// Directory listings, read with readdir into one buffer of names and indexed by upper-cased
+// name, kept per generation and sorted only for a wildcard search; entries are stat'ed only
+// when a lookup has matched them, and the result is kept with the entry. After a program
+// start a listing is read again only when its directory's stamp moved.
+#include "os/host/dir_listing.h"
+
+#include <dirent.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+#include "os/host/host_path.h"
+#include "os/common/dos_match.h"
+#include "os/host/stamps_ahead.h"
+
+namespace {
+
+uint32_t generation = 1;
+std::vector<std::unique_ptr<Listing>> listings;  // index = id
+std::unordered_map<std::string, uint32_t> listing_of_dir;
+// The current directory's listing, the one nearly every lookup uses: its id, or NO_ENTRY.
+uint32_t current_dir = NO_ENTRY;
+
+// The id of the listing of dir, or NO_ENTRY when it has never been read.
+uint32_t id_of(const std::string& dir) {
+    if (dir.empty()) return current_dir;
+    auto found = listing_of_dir.find(dir);
+    return found == listing_of_dir.end() ? NO_ENTRY : found->second;
+}
+
+// The first eight bytes of name upper-cased, big-endian, zero-padded. Two names whose keys
+// differ order as their keys do, since a name holds no zero byte.
+uint64_t sort_key(const char* name) {
+    uint64_t key = 0;
+    for (int i = 0; i < 8; ++i) {
+        unsigned char c = static_cast<unsigned char>(upper_char(*name));
+        if (c) ++name;
+        key = key << 8 | c;
+    }
+    return key;
+}
+
+// The first slot of the name index to probe for key: the top bits of a multiplicative hash.
+size_t index_slot(uint64_t key, unsigned bits) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - bits));
+}
+
+// Whether the entry's upper-cased name equals name's, of length bytes.
+bool upper_equals(const ListedEntry& entry, const char* name, size_t length) {
+    if (entry.length != length) return false;
+    for (size_t i = 0; i < length; ++i)
+        if (entry.upper[i] != upper_char(name[i])) return false;
+    return true;
+}
+
+// Fills the name index: each upper name's first entry in byte order heads a chain of the
+// others. At most half the slots are used, so probes stay short.
+void index_names(Listing& listing) {
+    unsigned bits = 1;
+    while ((size_t{1} << bits) < 2 * listing.entries.size()) ++bits;
+    listing.index_bits = bits;
+    listing.name_index.assign(size_t{1} << bits, 0);
+    listing.case_variants = false;
+    size_t mask = listing.name_index.size() - 1;
+    for (uint32_t i = 0; i < listing.entries.size(); ++i) {
+        ListedEntry& entry = listing.entries[i];
+        size_t slot = index_slot(entry.key, bits);
+        for (; listing.name_index[slot]; slot = (slot + 1) & mask) {
+            uint32_t& head_link = listing.name_index[slot];
+            ListedEntry* head = &listing.entries[head_link - 1];
+            if (head->key != entry.key || strcmp(head->upper, entry.upper) != 0) continue;
+            // Names equal but for case: the chain is kept in byte order.
+            listing.case_variants = true;
+            if (strcmp(entry.name, head->name) < 0) {
+                entry.next_equal = head_link - 1;
+                head_link = i + 1;
+            } else {
+                while (head->next_equal != NO_ENTRY && strcmp(listing.entries[head->next_equal].name, entry.name) < 0)
+                    head = &listing.entries[head->next_equal];
+                entry.next_equal = head->next_equal;
+                head->next_equal = i;
+            }
+            break;
+        }
+        if (!listing.name_index[slot]) listing.name_index[slot] = i + 1;
+    }
+}
+
+// Whether entry a sorts before entry b: by upper-cased name, ties by raw bytes.
+bool sorts_before(const ListedEntry& a, const ListedEntry& b) {
+    if (a.key != b.key) return a.key < b.key;
+    int order = strcmp(a.upper, b.upper);
+    return order ? order < 0 : strcmp(a.name, b.name) < 0;
+}
+
+void sort_listing(Listing& listing) {
+    if (listing.sorted.size() == listing.entries.size()) return;
+    listing.sorted.resize(listing.entries.size());
+    for (uint32_t i = 0; i < listing.sorted.size(); ++i) listing.sorted[i] = i;
+    const auto& entries = listing.entries;
+    std::sort(listing.sorted.begin(), listing.sorted.end(),
+              [&entries](uint32_t a, uint32_t b) { return sorts_before(entries[a], entries[b]); });
+}
+
+// The DOS date and time of a host time stamp, as pack_dos_stamp gives them. The fields are
+// those of UTC: local time goes back an hour when daylight saving time ends, and stamps
+// must order as the instants do.
+void convert_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
+    const uint16_t first_date = (1 << 5) | 1;  // 1980-01-01
+    const uint16_t last_date = (127 << 9) | (12 << 5) | 31;  // 2107-12-31
+    const uint16_t last_time = (23 << 11) | (59 << 5) | 29;  // 23:59:58
+    time_t t = static_cast<time_t>(seconds);
+    struct tm utc;
+    if (!gmtime_r(&t, &utc)) {
+        // Only times far outside any calendar fail to convert.
+        *date = seconds < 0 ? first_date : last_date;
+        *time = seconds < 0 ? 0 : last_time;
+        return;
+    }
+    int year = utc.tm_year + 1900;
+    if (year < 1980) {
+        *date = first_date;
+        *time = 0;
+    } else if (year > 2107) {
+        *date = last_date;
+        *time = last_time;
+    } else {
+        int second = utc.tm_sec > 59 ? 59 : utc.tm_sec;  // a leap second stays in its minute
+        *date = static_cast<uint16_t>(((year - 1980) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
+        *time = static_cast<uint16_t>((utc.tm_hour << 11) | (utc.tm_min << 5) | (second / 2));
+    }
+}
+
+// The files of a tree share few stamps, and gmtime_r costs hundreds of instructions: the
+// last few conversions are kept, each for exactly its second.
+struct KeptStamp {
+    long long seconds;
+    uint16_t date, time;
+};
+const unsigned KEPT_STAMPS = 8;
+KeptStamp kept[KEPT_STAMPS];
+unsigned kept_count, kept_next;  // slots filled; the slot the next conversion replaces
+
+// A directory whose stamp is this much older than the moment it was read has its stamp
+// changed by any later change of its names, whatever the file system's clock grain.
+const long long SETTLED_SECONDS = 2;
+
+bool stat_directory(const Listing& listing, struct stat* st) {
+    return stat(listing.dir.empty() ? "." : listing.dir.c_str(), st) == 0;
+}
+
+bool same_directory(const Listing& listing, const struct stat& st) {
+    return listing.device == st.st_dev && listing.inode == st.st_ino && listing.mtime_sec == st.st_mtim.tv_sec &&
+           listing.mtime_nsec == st.st_mtim.tv_nsec;
+}
+
+void read_directory(Listing& listing) {
+    read_ahead_due();  // the workers' stats overlap the listing
+    listing.entries.clear();
+    listing.names.clear();
+    listing.name_index.clear();
+    listing.case_variants = false;
+    listing.sorted.clear();
+    listing.stale = false;
+    listing.confirmable = false;
+    DIR* dir = opendir(listing.dir.empty() ? "." : listing.dir.c_str());
+    if (!dir) return;
+    struct stat st = {};
+    struct timespec now;
+    if (fstat(dirfd(dir), &st) == 0 && clock_gettime(CLOCK_REALTIME, &now) == 0) {
+        listing.device = st.st_dev;
+        listing.inode = st.st_ino;
+        listing.mtime_sec = st.st_mtim.tv_sec;
+        listing.mtime_nsec = st.st_mtim.tv_nsec;
+        listing.confirmable = now.tv_sec - st.st_mtim.tv_sec > SETTLED_SECONDS;
+    }
+    // A directory's size in bytes bounds its names well enough to reserve room once.
+    listing.entries.reserve(static_cast<size_t>(st.st_size) / 16 + 16);
+    listing.names.reserve(static_cast<size_t>(st.st_size) * 2);
+    while (const dirent* d = readdir(dir)) {
+        const char* name = d->d_name;
+        if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
+        size_t length = strlen(name);
+        size_t offset = listing.names.size();
+        listing.names.resize(offset + 2 * (length + 1));
+        char* copy = &listing.names[offset];
+        for (size_t i = 0; i <= length; ++i) {
+            copy[i] = name[i];
+            copy[length + 1 + i] = upper_char(name[i]);
+        }
+        ListedEntry entry{};
+        entry.length = static_cast<uint32_t>(length);
+        entry.next_equal = NO_ENTRY;
+        entry.type = d->d_type;
+        entry.kind = -1;
+        listing.entries.push_back(entry);
+    }
+    closedir(dir);
+    // The names are pointed to once all are read, as the buffer may move while it grows;
+    // each entry's pair of names follows the one before.
+    const char* name = listing.names.data();
+    for (ListedEntry& entry : listing.entries) {
+        entry.name = name;
+        entry.upper = name + entry.length + 1;
+        entry.key = sort_key(entry.upper);
+        name = entry.upper + entry.length + 1;
+    }
+    index_names(listing);
+}
+
+}  // namespace
+
+std::string upper_ascii(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) c = upper_char(c);
+    return upper;
+}
+
+Listing& list_directory(const std::string& dir, uint32_t* id) {
+    uint32_t known = id_of(dir);
+    if (known == NO_ENTRY) {
+        auto listing = std::make_unique<Listing>();
+        listing->dir = dir;
+        read_directory(*listing);
+        listings.push_back(std::move(listing));
+        known = static_cast<uint32_t>(listings.size() - 1);
+        listing_of_dir.emplace(dir, known);
+        if (dir.empty()) current_dir = known;
+    }
+    Listing& listing = *listings[known];
+    if (listing.stale) {
+        // The names still hold while the directory's stamp is unchanged; the stamps of the
+        // files are read again, as a started program may have written any of them.
+        struct stat st;
+        if (listing.confirmable && stat_directory(listing, &st) && same_directory(listing, st)) {
+            for (ListedEntry& entry : listing.entries) entry.kind = -1;
+            listing.stale = false;
+        } else {
+            read_directory(listing);
+        }
+    }
+    if (id) *id = known;
+    return listing;
+}
+
+Listing* listing_by_id(uint32_t of_generation, uint32_t id) {
+    if (of_generation != generation || id >= listings.size() || listings[id]->stale) return nullptr;
+    return listings[id].get();
+}
+
+bool listing_is_fresh(const std::string& dir) {
+    uint32_t known = id_of(dir);
+    return known != NO_ENTRY && !listings[known]->stale;
+}
+
+uint32_t listing_generation() { return generation; }
+
+void invalidate_listings() {
+    end_read_ahead();
+    for (auto& listing : listings) listing->stale = true;
+    ++generation;
+}
+
+void examine_entry(const Listing& listing, ListedEntry* entry) {
+    if (entry->kind >= 0) return;
+    entry->kind = 0;
+    // readdir already tells a directory, a device, a FIFO or a socket; only regular files,
+    // symlinks and entries of unknown type need a stat.
+    if (entry->type != DT_UNKNOWN && entry->type != DT_REG && entry->type != DT_LNK) return;
+    HostStat st = stat_host(listing.dir.empty() ? entry->name : join_host_path(listing.dir, entry->name).c_str());
+    if (!st.regular) return;
+    entry->kind = 1;
+    entry->size = st.size;
+    pack_dos_stamp(st.mtime, &entry->date, &entry->time);
+}
+
+uint32_t first_equal_name(const Listing& listing, const char* name, size_t length) {
+    if (listing.name_index.empty()) return NO_ENTRY;
+    uint64_t key = sort_key(name);
+    size_t mask = listing.name_index.size() - 1;
+    for (size_t slot = index_slot(key, listing.index_bits); listing.name_index[slot]; slot = (slot + 1) & mask) {
+        uint32_t i = listing.name_index[slot] - 1;
+        const ListedEntry& entry = listing.entries[i];
+        if (entry.key == key && upper_equals(entry, name, length)) return i;
+    }
+    return NO_ENTRY;
+}
+
+void prefixed_names(Listing& listing, const std::string& prefix, size_t* first, size_t* last) {
+    sort_listing(listing);
+    const auto& entries = listing.entries;
+    const auto& sorted = listing.sorted;
+    auto low = std::lower_bound(sorted.begin(), sorted.end(), prefix, [&entries](uint32_t e, const std::string& key) {
+        return key.compare(entries[e].upper) > 0;
+    });
+    // Names that begin with prefix sort together, right from the first one not below it.
+    auto high = std::partition_point(low, sorted.end(), [&](uint32_t e) {
+        return strncmp(entries[e].upper, prefix.c_str(), prefix.size()) == 0;
+    });
+    *first = static_cast<size_t>(low - sorted.begin());
+    *last = static_cast<size_t>(high - sorted.begin());
+}
+
+void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
+    for (unsigned i = 0; i < kept_count; ++i) {
+        if (kept[i].seconds == seconds) {
+            *date = kept[i].date;
+            *time = kept[i].time;
+            return;
+        }
+    }
+    convert_dos_stamp(seconds, date, time);
+    kept[kept_next] = {seconds, *date, *time};
+    kept_next = (kept_next + 1) % KEPT_STAMPS;
+    if (kept_count < KEPT_STAMPS) ++kept_count;
+}

@@ -1,0 +1,22 @@
+// The host build's start-up: a closed pipe on standard output must not kill VEXIL (write
+// errors are ignored instead), a failed allocation anywhere in the host platform's library
+// containers ends the run with the out-of-memory halt rather than an exception, and the
+// environment it was started with is recorded.
+#include <signal.h>
+#include <unistd.h>
+
+#include <new>
+
+#include "base/memory.h"
+#include "driver/driver.h"
+#include "os/host/host_environment.h"
+
+int main(int argc, char** argv) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    std::set_new_handler(out_of_memory);
+    record_environment(environ);
+    return vexil_main(argc, argv);
+}

@@ -1,0 +1,231 @@
+// Reading stamps ahead on the host: the foreseen patterns are statted, in the order they
+// were named, by up to eight worker threads pinned to distinct processors other than the
+// one the main thread is on (none when the process may use only one). A lookup of a
+// foreseen pattern then takes its result, or claims and stats it itself when no worker has
+// come to it yet; the main thread never waits for a worker. Patterns are known by their
+// address: the core searches with the very texts it foresaw. The workers start at the
+// second search, or before a listing is read if that comes first, so that a run that
+// makes a single search (one plain file of a large makefile) starts none.
+#include "platform/read_ahead.h"
+
+#include <limits.h>
+#include <pthread.h>
+#include <sched.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "os/host/host_path.h"
+#include "os/host/stamps_ahead.h"
+
+namespace {
+
+const unsigned MAX_WORKERS = 8;
+const uint32_t FREE = 0xFFFFFFFFu;
+const size_t WORKER_STACK = 64 * 1024;
+const uint32_t RUN = 16;  // slots a worker takes at a time, so workers seldom meet
+
+enum : int { PENDING, TAKEN, DONE };
+
+struct Slot {
+    const char* pattern;
+    std::atomic<int> state;
+    // Written before the state is DONE: whether the pattern names an ordinary file as
+    // written, its stat, and where its last component begins.
+    bool file;
+    HostStat result;
+    uint32_t last;
+};
+
+struct Ahead {
+    std::unique_ptr<Slot[]> slots;
+    uint32_t count = 0;
+    std::vector<uint32_t> table;  // open addressing on the pattern's address: a slot, or FREE
+    std::atomic<uint32_t> next{0};
+    std::atomic<bool> stop{false};
+    std::vector<int> processors;  // for the workers after the first, which starts them
+    pthread_t first;
+    bool started = false;
+    pthread_t others[MAX_WORKERS];  // the first worker's alone
+    unsigned other_count = 0;
+};
+
+// Both live on the heap and are never destroyed, so that a process ending while workers
+// still run never pulls their data from under them. The list is made at its first use, by
+// when an allocation that fails halts the run as any other.
+std::vector<const char*>* foreseen;
+bool foreseen_all;  // foresee_done was called and nothing has been started since
+unsigned searches;  // searches since then, while reading ahead has not begun
+Ahead* ahead;
+
+bool claim(Slot& slot) {
+    int expected = PENDING;
+    return slot.state.compare_exchange_strong(expected, TAKEN, std::memory_order_acquire);
+}
+
+void fill(Slot& slot) {
+    const char* last;
+    bool plain = plain_last_component(slot.pattern, &last);
+    slot.last = static_cast<uint32_t>(last - slot.pattern);
+    slot.result = HostStat{};
+    slot.file = false;
+    if (plain) {
+        // A bare name is its own host path. No worker allocates: running out of memory
+        // must halt the main thread only.
+        char host[PATH_MAX];
+        if (last == slot.pattern)
+            slot.result = stat_host(slot.pattern);
+        else if (exact_host_path(slot.pattern, host, sizeof host))
+            slot.result = stat_host(host);
+        slot.file = slot.result.regular;
+    }
+    slot.state.store(DONE, std::memory_order_release);
+}
+
+bool start_thread(pthread_t* thread, int processor, void* (*body)(void*), Ahead* a) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
+    pthread_attr_setstacksize(&attributes, WORKER_STACK);
+    bool started = pthread_create(thread, &attributes, body, a) == 0;
+    pthread_attr_destroy(&attributes);
+    return started;
+}
+
+void* work(void* argument) {
+    Ahead& a = *static_cast<Ahead*>(argument);
+    for (;;) {
+        uint32_t first = a.next.fetch_add(RUN, std::memory_order_relaxed);
+        for (uint32_t i = first; i < first + RUN && i < a.count; ++i) {
+            if (a.stop.load(std::memory_order_relaxed)) return nullptr;
+            if (claim(a.slots[i])) fill(a.slots[i]);
+        }
+        if (first + RUN >= a.count) return nullptr;
+    }
+}
+
+// The first worker starts the others, so that the main thread goes on after one start.
+void* work_first(void* argument) {
+    Ahead& a = *static_cast<Ahead*>(argument);
+    for (int processor : a.processors) {
+        pthread_t worker;
+        if (a.stop.load(std::memory_order_relaxed) || !start_thread(&worker, processor, work, &a)) break;
+        a.others[a.other_count++] = worker;
+    }
+    work(argument);
+    for (unsigned i = 0; i < a.other_count; ++i) pthread_join(a.others[i], nullptr);
+    return nullptr;
+}
+
+// Processors this process may use besides the one it runs on now, at most MAX_WORKERS.
+std::vector<int> spare_processors() {
+    std::vector<int> spare;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return spare;
+    int here = sched_getcpu();
+    for (int cpu = 0; cpu < CPU_SETSIZE && spare.size() < MAX_WORKERS; ++cpu)
+        if (CPU_ISSET(cpu, &allowed) && cpu != here) spare.push_back(cpu);
+    return spare;
+}
+
+// The table place of pattern's address: its slot, or the free place where it would go.
+uint32_t* table_place(Ahead& a, const char* pattern) {
+    size_t mask = a.table.size() - 1;
+    size_t at = static_cast<size_t>((reinterpret_cast<uintptr_t>(pattern) * 0x9E3779B97F4A7C15u) >> 20) & mask;
+    for (;; at = (at + 1) & mask) {
+        uint32_t& place = a.table[at];
+        if (place == FREE || a.slots[place].pattern == pattern) return &place;
+    }
+}
+
+// Reading ahead begins: the slots of the foreseen patterns, the workers, the table.
+void begin_reading_ahead() {
+    ahead = new Ahead;
+    Ahead& a = *ahead;
+    a.count = static_cast<uint32_t>(foreseen->size());
+    a.slots.reset(new Slot[a.count]);
+    for (uint32_t i = 0; i < a.count; ++i) {
+        a.slots[i].pattern = (*foreseen)[i];
+        a.slots[i].state.store(PENDING, std::memory_order_relaxed);
+    }
+    foreseen->clear();
+    foreseen->shrink_to_fit();
+    a.processors = spare_processors();
+    if (!a.processors.empty()) {
+        int first = a.processors.front();
+        a.processors.erase(a.processors.begin());
+        a.started = start_thread(&a.first, first, work_first, &a);
+    }
+    // The table is the main thread's alone, so it is built while the workers already run.
+    size_t size = 1;
+    while (size < 2 * size_t{a.count}) size *= 2;
+    a.table.assign(size, FREE);
+    for (uint32_t i = 0; i < a.count; ++i) {
+        uint32_t* place = table_place(a, a.slots[i].pattern);
+        if (*place == FREE) *place = i;
+    }
+}
+
+}  // namespace
+
+HostStat stat_host(const char* host) {
+    HostStat result{};
+    struct stat st;
+    if (stat(host, &st) == 0) {
+        result.exists = true;
+        result.regular = S_ISREG(st.st_mode);
+        result.size = static_cast<uint32_t>(st.st_size);
+        result.mtime = static_cast<long long>(st.st_mtim.tv_sec);
+    }
+    return result;
+}
+
+void foresee_lookup(const char* pattern) {
+    if (ahead || foreseen_all) return;
+    if (!foreseen) foreseen = new std::vector<const char*>;
+    foreseen->push_back(pattern);
+}
+
+void foresee_done() {
+    foreseen_all = !ahead && foreseen && !foreseen->empty();
+    searches = 0;
+}
+
+void read_ahead_due() {
+    if (!foreseen_all) return;
+    foreseen_all = false;
+    begin_reading_ahead();
+}
+
+bool foreseen_file(const char* pattern, HostStat* st, const char** last) {
+    if (!ahead) {
+        if (!foreseen_all || ++searches < 2) return false;
+        read_ahead_due();
+    }
+    uint32_t place = *table_place(*ahead, pattern);
+    if (place == FREE) return false;
+    Slot& slot = ahead->slots[place];
+    if (claim(slot)) fill(slot);
+    // A slot a worker is reading at this moment is not waited for: the caller looks it up
+    // the ordinary way.
+    if (slot.state.load(std::memory_order_acquire) != DONE || !slot.file) return false;
+    *st = slot.result;
+    *last = pattern + slot.last;
+    return true;
+}
+
+void end_read_ahead() {
+    if (foreseen) foreseen->clear();
+    foreseen_all = false;
+    if (!ahead) return;
+    ahead->stop.store(true, std::memory_order_relaxed);
+    if (ahead->started) pthread_join(ahead->first, nullptr);
+    delete ahead;
+    ahead = nullptr;
+}
