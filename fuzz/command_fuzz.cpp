@@ -43,7 +43,8 @@ void check_command_halt(const fake::Halted& halted, const std::string& line, boo
     std::string message = halt_message(halted);
     std::string plain = without_marks(line);
     if (message == "Halting - The command line is too long" && plain.size() >= 60) return;
-    if (message.rfind("Halting - A name longer than 79 characters stands on line ", 0) == 0 && has_long_run(line, 80))
+    if (message.rfind("Halting - A name longer than 79 characters stands on line ", 0) == 0 &&
+        has_long_run(line, 80))
         return;
     if (!via_processor && message == "Halting - cannot locate the command") {
         // The word is echoed on its own line before the halt.
@@ -65,9 +66,7 @@ void run(const std::string& line, bool via_processor) {
             run_via_processor(text.data());
         else
             run_command(text.data());
-    } catch (const fake::Halted& halted) {
-        check_command_halt(halted, line, via_processor);
-    }
+    } catch (const fake::Halted& halted) { check_command_halt(halted, line, via_processor); }
     if (!fake::launches.empty()) std::abort();
 }
 

@@ -105,7 +105,8 @@ Expected expect(const std::vector<std::string>& args) {
     }
     if (targets.empty()) {
         if (!with_rules) {
-            e.halt = "Halting - The user did not specify a target and the\r\n    makefile did not contain a target";
+            e.halt =
+                "Halting - The user did not specify a target and the\r\n    makefile did not contain a target";
             return e;
         }
         e.runs.push_back("run stale");
@@ -130,8 +131,7 @@ Expected expect(const std::vector<std::string>& args) {
 // The command lines started, as the makefile wrote them.
 std::vector<std::string> started(bool direct) {
     std::vector<std::string> lines;
-    for (const fake::Launch& l : fake::launches)
-        lines.push_back(direct ? "run " + l.tail : l.tail);
+    for (const fake::Launch& l : fake::launches) lines.push_back(direct ? "run " + l.tail : l.tail);
     return lines;
 }
 

@@ -59,8 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         parse_makefile("makefile");
         check_database();
-    } catch (const fake::Halted& halted) {
-        check_reader_halt(halted, makefile);
-    }
+    } catch (const fake::Halted& halted) { check_reader_halt(halted, makefile); }
     return 0;
 }

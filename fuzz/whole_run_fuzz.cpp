@@ -31,7 +31,8 @@ void set_up(uint8_t newer) {
     fake::reset();
     fake::environment = {"PATH=C:\\BIN;;C:\\TOOLS\\", "COMSPEC=C:\\COMMAND.COM"};
     const uint16_t day = fake::date_of(1990, 6, 1);
-    const char* sources[] = {"MAIN.C", "UTIL.C", "DEFS.H", "A", "B", "SUB\\X.C", "C:\\BIN\\LIB.C", "NOTES.TXT"};
+    const char* sources[] = {"MAIN.C", "UTIL.C",   "DEFS.H",         "A",
+                             "B",      "SUB\\X.C", "C:\\BIN\\LIB.C", "NOTES.TXT"};
     for (int i = 0; i < 8; ++i)
         fake::directory.push_back({sources[i], day, fake::time_of((newer >> i & 1) ? 13 : 11, 0, 0), ""});
     for (const char* target : {"PROG.EXE", "MAIN.OBJ", "UTIL.OBJ", "ALL"})
@@ -42,7 +43,8 @@ void set_up(uint8_t newer) {
 }
 
 std::string echo_of(const fake::Launch& launch) {
-    return launch.processor ? "\r\n" + launch.tail + "\r\n" : "\r\n" + launch.path + " " + launch.tail + "\r\n";
+    return launch.processor ? "\r\n" + launch.tail + "\r\n"
+                            : "\r\n" + launch.path + " " + launch.tail + "\r\n";
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
@@ -65,7 +67,8 @@ void check_run(bool halted) {
                                                    : "\r\nHalting - The command could not be executed\r\n";
             if (!last || !halted || fake::err != refusal) std::abort();
         } else if (launch.status > 0 && !flag_i) {
-            std::string failed = "\r\nHalting - Command executed failed " + std::to_string(launch.status) + "\r\n";
+            std::string failed =
+                "\r\nHalting - Command executed failed " + std::to_string(launch.status) + "\r\n";
             if (!last || !halted || fake::err != failed) std::abort();
         } else if (last && halted && fake::err.find("Command executed failed") != std::string::npos) {
             std::abort();  // a success, or a failure under -i, never ends the run
@@ -83,8 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t options = data[0];
     set_up(data[1]);
     size_t at = 3;
-    for (unsigned n = data[2] % 9; n && at < size; --n) fake::launch_results.push_back(results[data[at++] % 8]);
-    fake::directory.push_back({"MAKEFILE", 0, 0, std::string(reinterpret_cast<const char*>(data + at), size - at)});
+    for (unsigned n = data[2] % 9; n && at < size; --n)
+        fake::launch_results.push_back(results[data[at++] % 8]);
+    fake::directory.push_back(
+        {"MAKEFILE", 0, 0, std::string(reinterpret_cast<const char*>(data + at), size - at)});
 
     std::vector<std::string> args{"vexil"};
     if (options & 1) args.push_back("-n");

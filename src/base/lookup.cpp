@@ -13,6 +13,8 @@ bool matched(FindResult result) {
 
 }  // namespace
 
-bool find_first(FindRecord* record, const char* pattern) { return matched(find_first_entry(record, pattern)); }
+bool find_first(FindRecord* record, const char* pattern) {
+    return matched(find_first_entry(record, pattern));
+}
 
 bool find_next(FindRecord* record) { return matched(find_next_entry(record)); }

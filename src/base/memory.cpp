@@ -4,9 +4,7 @@
 #include "base/output.h"
 #include "platform/heap.h"
 
-void out_of_memory() {
-    halt("Halting - Out of memory,  makefile too large\n");
-}
+void out_of_memory() { halt("Halting - Out of memory,  makefile too large\n"); }
 
 void* checked_alloc(unsigned size) {
     void* block = heap_alloc(size);

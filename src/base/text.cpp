@@ -22,17 +22,12 @@ bool text_contains(const char* text, char c) {
 }
 
 void text_upper(char* text) {
-    for (; *text; ++text)
-        *text = upper_letter(*text);
+    for (; *text; ++text) *text = upper_letter(*text);
 }
 
-char upper_letter(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-char lower_letter(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char lower_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool text_copy_bounded(char* buffer, unsigned capacity, const char* text) {
     unsigned n = text_length(text);

@@ -27,11 +27,16 @@ bool is_f_option(const char* arg) {
 // Raises the flag of one option letter (or counts a pending -f); false for no option.
 bool take_option(char letter, int& pending_f) {
     switch (letter) {
-        case 'n': case 'N': ++flag_n; return true;
-        case 's': case 'S': ++flag_s; return true;
-        case 'i': case 'I': ++flag_i; return true;
-        case 'd': case 'D': ++flag_d; return true;
-        case 'f': case 'F': ++pending_f; return true;
+        case 'n':
+        case 'N': ++flag_n; return true;
+        case 's':
+        case 'S': ++flag_s; return true;
+        case 'i':
+        case 'I': ++flag_i; return true;
+        case 'd':
+        case 'D': ++flag_d; return true;
+        case 'f':
+        case 'F': ++pending_f; return true;
         default: return false;
     }
 }
@@ -49,7 +54,8 @@ const char* read_options(int argc, char** argv) {
             }
             continue;
         }
-        if (text_length(arg) != 2 || !take_option(arg[1], pending_f)) halt("Halting - invalid option: %s\n", arg);
+        if (text_length(arg) != 2 || !take_option(arg[1], pending_f))
+            halt("Halting - invalid option: %s\n", arg);
     }
     if (pending_f) halt("Halting - filename for -f option missing\n");
     return makefile;
@@ -87,12 +93,14 @@ int vexil_main(int argc, char** argv) {
     build_search_path(1);
     if (parse_makefile(makefile)) halt("Halting - Makefile contains syntax errors\n");
     if (flag_d)
-        for (int i = 0; search_path_table[i]; ++i) say(HANDLE_OUT, "PATH part %d = %s\n", i, search_path_table[i]);
+        for (int i = 0; search_path_table[i]; ++i)
+            say(HANDLE_OUT, "PATH part %d = %s\n", i, search_path_table[i]);
     foresee_dependents();
     if (!make_named_targets(argc, argv)) {
         if (!target_list)
-            halt("Halting - The user did not specify a target and the\n"
-                 "    makefile did not contain a target\n");
+            halt(
+                "Halting - The user did not specify a target and the\n"
+                "    makefile did not contain a target\n");
         make_requested(target_list->name);
     }
     return 0;

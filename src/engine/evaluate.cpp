@@ -36,13 +36,9 @@ FindRecord own;
 // found record.
 const FindRecord no_file = {};
 
-[[noreturn]] void cannot_make(const char* name) {
-    halt("Halting - Cannot make %s\n", name);
-}
+[[noreturn]] void cannot_make(const char* name) { halt("Halting - Cannot make %s\n", name); }
 
-[[noreturn]] void name_too_long(const char* name) {
-    halt("Halting - The name %s is too long\n", name);
-}
+[[noreturn]] void name_too_long(const char* name) { halt("Halting - The name %s is too long\n", name); }
 
 bool has_wildcard(const char* text) {
     for (; *text; ++text)
@@ -102,7 +98,8 @@ void run_commands(CommandNode* commands) {
 // evaluation, which reached everything this one would, would have come back to it and
 // halted on the circular reference instead of completing.
 bool remembered(const TargetEntry* first, const char* name) {
-    return first->judged == epoch && depth + first->height < MAX_MAKE_DEPTH && text_equal(first->judged_as, name);
+    return first->judged == epoch && depth + first->height < MAX_MAKE_DEPTH &&
+           text_equal(first->judged_as, name);
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ int next_token(Scanner& scanner) {
             char* const full = token + TOKEN_SIZE - 1;
             do {
                 if (out == full)
-                    halt("Halting - A name longer than 79 characters stands on line %d\n", scanner.line_number);
+                    halt("Halting - A name longer than 79 characters stands on line %d\n",
+                         scanner.line_number);
                 *out++ = *cursor++;
             } while (is_text(static_cast<unsigned char>(*cursor)));
             source->cursor = cursor;

@@ -35,8 +35,8 @@ struct Scanner {
     char token[TOKEN_SIZE];    // the last event's characters, valid until the next call
     unsigned length;           // of the token
     bool interrupted;          // a mark came within the token, so it stands nowhere whole
-    char* held_at;  // a delimiter still to be read that a kept name's NUL covers; else nullptr
-    char held;      // that delimiter
+    char* held_at;             // a delimiter still to be read that a kept name's NUL covers; else nullptr
+    char held;                 // that delimiter
     int line_number;           // the physical line the cursor stands on, from 1
     int event_line;            // the line the last event stood on: an EOL's own line
 };

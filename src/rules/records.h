@@ -18,7 +18,7 @@ struct CommandNode {
 enum : unsigned short { MISSING_FILE_DATE = 0 };
 
 struct TargetEntry {
-    const char* name;  // upper case
+    const char* name;     // upper case
     unsigned short date;  // as the last evaluation found it
     unsigned short time;
     unsigned short active;  // evaluations of this entry now in progress

@@ -3,20 +3,18 @@
 // Directories are tried strictly in table order and the first with a match decides.
 #include "runner/locate.h"
 
+#include "base/lookup.h"
 #include "base/output.h"
 #include "base/text.h"
-#include "base/lookup.h"
 #include "runner/failures.h"
 #include "runner/search_path.h"
 
 namespace {
 
 const char* const builtin_commands[] = {
-    "backup", "break",  "chdir", "cd",      "chkdsk",  "cls",   "comp", "copy",
-    "ctty",   "date",   "del",   "erase",   "dir",     "echo",  "for",  "if",
-    "mkdir",  "md",     "pause", "print",   "ren",     "rename", "restore", "rmdir",
-    "rd",     "time",   "type",  "ver",     "verify",  "sort",  "more", "vol",
-    nullptr,
+    "backup",  "break", "chdir", "cd",   "chkdsk", "cls",   "comp",   "copy",  "ctty",  "date", "del",
+    "erase",   "dir",   "echo",  "for",  "if",     "mkdir", "md",     "pause", "print", "ren",  "rename",
+    "restore", "rmdir", "rd",    "time", "type",   "ver",   "verify", "sort",  "more",  "vol",  nullptr,
 };
 
 bool is_builtin(const char* base) {
@@ -89,7 +87,8 @@ bool candidate_under(const char* entry, const char* word, bool has_extension, ch
     if (!text_append_bounded(prefix, PATH_SIZE, entry)) return false;
     unsigned n = text_length(prefix);
     if (n && prefix[n - 1] != '\\' && !text_append_bounded(prefix, PATH_SIZE, "\\")) return false;
-    if (!text_append_bounded(candidate, PATH_SIZE, prefix) || !text_append_bounded(candidate, PATH_SIZE, word))
+    if (!text_append_bounded(candidate, PATH_SIZE, prefix) ||
+        !text_append_bounded(candidate, PATH_SIZE, word))
         return false;
     return has_extension || text_length(candidate) + 4 < PATH_SIZE;
 }

@@ -34,7 +34,8 @@ void build_search_path(int first) {
         if (body[i] == ';') ++parts;
     }
     if (first + parts + 1 > INITIAL_ENTRIES) {
-        auto grown = static_cast<const char**>(heap_alloc(static_cast<unsigned>((first + parts + 1) * sizeof(const char*))));
+        auto grown = static_cast<const char**>(
+            heap_alloc(static_cast<unsigned>((first + parts + 1) * sizeof(const char*))));
         if (!grown) {
             search_path_table[first] = nullptr;
             return;

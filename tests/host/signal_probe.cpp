@@ -40,8 +40,7 @@ void write_file(const char* name, const char* text, int length) {
 
 void pause_for(long milliseconds) {
     timespec rest = {milliseconds / 1000, milliseconds % 1000 * 1000000};
-    while (nanosleep(&rest, &rest) != 0) {
-    }
+    while (nanosleep(&rest, &rest) != 0) {}
 }
 
 }  // namespace

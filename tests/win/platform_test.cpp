@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "../unit/found_names.h"
+#include "../unit/lookup_rows.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/launch.h"
 #include "platform/lookup.h"
-#include "../unit/found_names.h"
-#include "../unit/lookup_rows.h"
 
 namespace {
 
@@ -54,12 +54,13 @@ std::string read_file(const std::string& path) {
     return bytes;
 }
 
-void set_write_time(const std::string& path, WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+void set_write_time(const std::string& path, WORD year, WORD month, WORD day, WORD hour, WORD minute,
+                    WORD second) {
     SYSTEMTIME utc = {year, month, 0, day, hour, minute, second, 0};
     FILETIME time;
     SystemTimeToFileTime(&utc, &time);
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
     SetFileTime(file, nullptr, nullptr, &time);
     CloseHandle(file);
 }
@@ -73,7 +74,9 @@ void test_shared_rows() {
         CreateDirectoryA(dir.c_str(), nullptr);
         write_file(dir + "\\" + row.file, "x");
         FindRecord record;
-        bool found = find_first_entry(&record, ("ROW" + std::to_string(number - 1) + "\\" + row.pattern).c_str()) == FIND_MATCH;
+        bool found =
+            find_first_entry(&record, ("ROW" + std::to_string(number - 1) + "\\" + row.pattern).c_str()) ==
+            FIND_MATCH;
         CHECK(found == row.matches, std::string(row.pattern) + " against " + row.file);
     }
 }
@@ -91,7 +94,9 @@ void test_matching() {
         {"X.HT?", {"x.html"}, {}},
         {"x.htm", {"x.html"}, {}},
         {"*.*", {"b.txt", "A.txt", "c.TXT"}, {"A.TXT", "B.TXT", "C.TXT"}},
-        {"CC.???", {"cc.exe", "cc.com", "Cc.Bat", "ccx.exe", "cc.exec", "cc"}, {"CC", "CC.BAT", "CC.COM", "CC.EXE"}},
+        {"CC.???",
+         {"cc.exe", "cc.com", "Cc.Bat", "ccx.exe", "cc.exec", "cc"},
+         {"CC", "CC.BAT", "CC.COM", "CC.EXE"}},
         {"long*.txt", {"Long Name With Blanks.txt"}, {"LONG NAME WITH BLANKS.TXT"}},
         {"long name with blanks.txt", {"Long Name With Blanks.txt"}, {"LONG NAME WITH BLANKS.TXT"}},
         {"my?notes.txt", {"my notes.txt", "my_notes.txt"}, {"MY NOTES.TXT", "MY_NOTES.TXT"}},
@@ -102,7 +107,8 @@ void test_matching() {
         CreateDirectoryA(dir.c_str(), nullptr);
         for (const std::string& file : row.files) write_file(dir + "\\" + file, "x");
         Names found = found_names(dir + "\\" + row.pattern);
-        CHECK(found == row.found, std::string(row.pattern) + " found " + joined(found) + ", not " + joined(row.found));
+        CHECK(found == row.found,
+              std::string(row.pattern) + " found " + joined(found) + ", not " + joined(row.found));
         // The same with "/" and the directory written in another case.
         std::string upper_dir = "MATCH" + std::to_string(number - 1);
         CHECK(found_names(upper_dir + "/" + row.pattern) == row.found, std::string("/") + row.pattern);
@@ -126,7 +132,8 @@ void test_ordinary_files_only() {
     bool system = SetFileAttributesA("kinds\\system.c", FILE_ATTRIBUTE_SYSTEM) &&
                   (GetFileAttributesA("kinds\\system.c") & FILE_ATTRIBUTE_SYSTEM);
     if (hidden && system) {
-        CHECK(found_names("kinds\\*.c") == Names{"PLAIN.C"}, "*.c found " + joined(found_names("kinds\\*.c")));
+        CHECK(found_names("kinds\\*.c") == Names{"PLAIN.C"},
+              "*.c found " + joined(found_names("kinds\\*.c")));
         CHECK(found_names("kinds\\hidden.c").empty(), "a hidden file by name");
         CHECK(found_names("kinds\\system.c").empty(), "a system file by name");
     } else {
@@ -171,9 +178,9 @@ void test_stamps_and_size() {
         set_write_time("stamp.dat", row.year, row.month, row.day, row.hour, row.minute, row.second);
         FindRecord record;
         CHECK(find_first_entry(&record, "stamp.dat") == 1, "stamp.dat found");
-        CHECK(record.date == row.date && record.time == row.time,
-              "stamp of " + std::to_string(row.year) + ": " + std::to_string(record.date) + " " +
-                  std::to_string(record.time));
+        CHECK(record.date == row.date && record.time == row.time, "stamp of " + std::to_string(row.year) +
+                                                                      ": " + std::to_string(record.date) +
+                                                                      " " + std::to_string(record.time));
         CHECK(record.size == 70001, "size " + std::to_string(record.size));
         CHECK(std::string(record.name) == "STAMP.DAT", record.name);
     }
@@ -246,10 +253,12 @@ void install_fixture(const std::string& program, const std::string& path, const 
 // The launch status and the standard output of a launch, which goes to a file meanwhile.
 int launch_logged(bool processor, const std::string& path, const std::string& text, std::string* output) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE log = CreateFileA("launch.log", GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE log =
+        CreateFileA("launch.log", GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
     HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
     SetStdHandle(STD_OUTPUT_HANDLE, log);
-    int status = processor ? launch_processor(path.c_str(), text.c_str()) : launch_program(path.c_str(), text.c_str());
+    int status =
+        processor ? launch_processor(path.c_str(), text.c_str()) : launch_program(path.c_str(), text.c_str());
     SetStdHandle(STD_OUTPUT_HANDLE, saved);
     CloseHandle(log);
     *output = read_file("launch.log");
@@ -279,9 +288,11 @@ void test_launch(const std::string& testkit) {
     }
     install_fixture(testkit + "\\SHOWTAIL.EXE", "my tools\\cc.exe", "0 log");
     launch_logged(false, "my tools\\cc.exe", "x", &output);
-    CHECK(output == "[x]\r\nPATH my tools\\cc.exe\r\nLINE \"my tools\\cc.exe\" x\r\n", "the command line: " + output);
+    CHECK(output == "[x]\r\nPATH my tools\\cc.exe\r\nLINE \"my tools\\cc.exe\" x\r\n",
+          "the command line: " + output);
     launch_logged(false, "my tools\\cc.exe", "", &output);
-    CHECK(output == "[]\r\nPATH my tools\\cc.exe\r\nLINE \"my tools\\cc.exe\" \r\n", "an empty tail: " + output);
+    CHECK(output == "[]\r\nPATH my tools\\cc.exe\r\nLINE \"my tools\\cc.exe\" \r\n",
+          "an empty tail: " + output);
 
     install_fixture(testkit + "\\STANDIN.EXE", "proc.exe", "7");
     CHECK(launch_logged(true, "proc.exe", "echo  a;b", &output) == 7, "the processor's status");
@@ -291,7 +302,8 @@ void test_launch(const std::string& testkit) {
     CHECK(launch_logged(false, "", "x", &output) == -1, "an empty path");
     CHECK(launch_logged(false, "my tools", "x", &output) == -1, "a directory");
     CHECK(launch_logged(false, "read.txt", "x", &output) == -1, "a file that is no program");
-    CHECK(launch_logged(false, "my tools\\cc.exe", std::string(127, 'x'), &output) == -1, "a tail of 127 characters");
+    CHECK(launch_logged(false, "my tools\\cc.exe", std::string(127, 'x'), &output) == -1,
+          "a tail of 127 characters");
 }
 
 }  // namespace

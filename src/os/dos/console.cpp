@@ -6,7 +6,8 @@
 
 void write_handle(int handle, const char* bytes, unsigned length) {
     if (!length) return;  // a write of no bytes would cut a redirected file off here
-    DosRegs regs{0x4000, static_cast<uint16_t>(handle), static_cast<uint16_t>(length), near_offset(bytes), 0, 0};
+    DosRegs regs{0x4000, static_cast<uint16_t>(handle), static_cast<uint16_t>(length), near_offset(bytes), 0,
+                 0};
     dos_call(regs);
 }
 

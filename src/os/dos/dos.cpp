@@ -12,8 +12,8 @@ bool dos_call(DosRegs& regs) {
 #endif
     bool carry;
     asm volatile("int $0x21"
-                 : "+a"(regs.ax), "+b"(regs.bx), "+c"(regs.cx), "+d"(regs.dx), "+S"(regs.si),
-                   "+D"(regs.di), "=@ccc"(carry)
+                 : "+a"(regs.ax), "+b"(regs.bx), "+c"(regs.cx), "+d"(regs.dx), "+S"(regs.si), "+D"(regs.di),
+                   "=@ccc"(carry)
                  :
                  : "memory", "cc");
     return carry;

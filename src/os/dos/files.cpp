@@ -39,7 +39,8 @@ long file_size(int handle) {
 
 unsigned file_read(int handle, char* buffer, unsigned capacity) {
     if (handle == fresh) fresh = -1;
-    DosRegs regs{0x3f00, static_cast<uint16_t>(handle), static_cast<uint16_t>(capacity), near_offset(buffer), 0, 0};
+    DosRegs regs{
+        0x3f00, static_cast<uint16_t>(handle), static_cast<uint16_t>(capacity), near_offset(buffer), 0, 0};
     return dos_call(regs) ? 0 : regs.ax;
 }
 

@@ -2,9 +2,9 @@
 // split at runs of blanks and tabs into the argument vector (no quoting). The tail is
 // copied first: launches later use the PSP's tail area as a temporary stack.
 #include "driver/driver.h"
-#include "platform/console.h"
 #include "os/dos/dos.h"
 #include "os/dos/start.h"
+#include "platform/console.h"
 
 namespace {
 

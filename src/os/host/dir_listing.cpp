@@ -13,8 +13,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "os/host/host_path.h"
 #include "os/common/dos_match.h"
+#include "os/host/host_path.h"
 #include "os/host/stamps_ahead.h"
 
 namespace {
@@ -79,7 +79,8 @@ void index_names(Listing& listing) {
                 entry.next_equal = head_link - 1;
                 head_link = i + 1;
             } else {
-                while (head->next_equal != NO_ENTRY && strcmp(listing.entries[head->next_equal].name, entry.name) < 0)
+                while (head->next_equal != NO_ENTRY &&
+                       strcmp(listing.entries[head->next_equal].name, entry.name) < 0)
                     head = &listing.entries[head->next_equal];
                 entry.next_equal = head->next_equal;
                 head->next_equal = i;
@@ -110,7 +111,7 @@ void sort_listing(Listing& listing) {
 // those of UTC: local time goes back an hour when daylight saving time ends, and stamps
 // must order as the instants do.
 void convert_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
-    const uint16_t first_date = (1 << 5) | 1;  // 1980-01-01
+    const uint16_t first_date = (1 << 5) | 1;                // 1980-01-01
     const uint16_t last_date = (127 << 9) | (12 << 5) | 31;  // 2107-12-31
     const uint16_t last_time = (23 << 11) | (59 << 5) | 29;  // 23:59:58
     time_t t = static_cast<time_t>(seconds);
@@ -154,8 +155,8 @@ bool stat_directory(const Listing& listing, struct stat* st) {
 }
 
 bool same_directory(const Listing& listing, const struct stat& st) {
-    return listing.device == st.st_dev && listing.inode == st.st_ino && listing.mtime_sec == st.st_mtim.tv_sec &&
-           listing.mtime_nsec == st.st_mtim.tv_nsec;
+    return listing.device == st.st_dev && listing.inode == st.st_ino &&
+           listing.mtime_sec == st.st_mtim.tv_sec && listing.mtime_nsec == st.st_mtim.tv_nsec;
 }
 
 void read_directory(Listing& listing) {
@@ -271,7 +272,8 @@ void examine_entry(const Listing& listing, ListedEntry* entry) {
     // readdir already tells a directory, a device, a FIFO or a socket; only regular files,
     // symlinks and entries of unknown type need a stat.
     if (entry->type != DT_UNKNOWN && entry->type != DT_REG && entry->type != DT_LNK) return;
-    HostStat st = stat_host(listing.dir.empty() ? entry->name : join_host_path(listing.dir, entry->name).c_str());
+    HostStat st =
+        stat_host(listing.dir.empty() ? entry->name : join_host_path(listing.dir, entry->name).c_str());
     if (!st.regular) return;
     entry->kind = 1;
     entry->size = st.size;
@@ -282,7 +284,8 @@ uint32_t first_equal_name(const Listing& listing, const char* name, size_t lengt
     if (listing.name_index.empty()) return NO_ENTRY;
     uint64_t key = sort_key(name);
     size_t mask = listing.name_index.size() - 1;
-    for (size_t slot = index_slot(key, listing.index_bits); listing.name_index[slot]; slot = (slot + 1) & mask) {
+    for (size_t slot = index_slot(key, listing.index_bits); listing.name_index[slot];
+         slot = (slot + 1) & mask) {
         uint32_t i = listing.name_index[slot] - 1;
         const ListedEntry& entry = listing.entries[i];
         if (entry.key == key && upper_equals(entry, name, length)) return i;
@@ -294,9 +297,9 @@ void prefixed_names(Listing& listing, const std::string& prefix, size_t* first, 
     sort_listing(listing);
     const auto& entries = listing.entries;
     const auto& sorted = listing.sorted;
-    auto low = std::lower_bound(sorted.begin(), sorted.end(), prefix, [&entries](uint32_t e, const std::string& key) {
-        return key.compare(entries[e].upper) > 0;
-    });
+    auto low = std::lower_bound(
+        sorted.begin(), sorted.end(), prefix,
+        [&entries](uint32_t e, const std::string& key) { return key.compare(entries[e].upper) > 0; });
     // Names that begin with prefix sort together, right from the first one not below it.
     auto high = std::partition_point(low, sorted.end(), [&](uint32_t e) {
         return strncmp(entries[e].upper, prefix.c_str(), prefix.size()) == 0;

@@ -20,13 +20,13 @@ struct ListedEntry {
     signed char kind;     // -1 not yet examined, 0 not an ordinary file, 1 an ordinary file
     uint16_t date;        // DOS date and time of an ordinary file, filled with kind
     uint16_t time;
-    uint32_t size;        // low 32 bits of its size
+    uint32_t size;  // low 32 bits of its size
 };
 
 struct Listing {
-    std::string dir;  // host directory path; "" for the current directory
+    std::string dir;                   // host directory path; "" for the current directory
     std::vector<ListedEntry> entries;  // in the order the directory gave them
-    std::string names;  // each entry's name and upper-cased name, each ended by a NUL
+    std::string names;                 // each entry's name and upper-cased name, each ended by a NUL
     // Open addressing on key: 1 + the first entry of each upper name, 0 when free.
     std::vector<uint32_t> name_index;
     unsigned index_bits;  // name_index has 2^index_bits slots
@@ -34,8 +34,8 @@ struct Listing {
     // Entry indices by upper name, ties by name (bytewise); sorted at the first wildcard
     // search, as plain names never need the order.
     std::vector<uint32_t> sorted;
-    bool stale;       // a program was started since the names were read or confirmed
-    bool confirmable; // the directory had been unchanged for a while when it was read
+    bool stale;        // a program was started since the names were read or confirmed
+    bool confirmable;  // the directory had been unchanged for a while when it was read
     unsigned long long device, inode;
     long long mtime_sec, mtime_nsec;  // the directory's, just before it was read
 };

@@ -15,9 +15,7 @@ int file_open(const char* path) {
     std::string host;
     if (!resolve_host_path(path, &host)) return -1;
     int handle;
-    do {
-        handle = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (handle < 0 && errno == EINTR);
+    do { handle = open(host.c_str(), O_RDONLY | O_CLOEXEC); } while (handle < 0 && errno == EINTR);
     if (handle < 0) return -1;
     struct stat st;
     if (fstat(handle, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -35,9 +33,7 @@ long file_size(int handle) {
 
 unsigned file_read(int handle, char* buffer, unsigned capacity) {
     ssize_t got;
-    do {
-        got = read(handle, buffer, capacity);
-    } while (got < 0 && errno == EINTR);
+    do { got = read(handle, buffer, capacity); } while (got < 0 && errno == EINTR);
     return got > 0 ? static_cast<unsigned>(got) : 0;
 }
 

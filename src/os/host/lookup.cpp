@@ -12,9 +12,9 @@
 
 #include <string>
 
+#include "os/common/dos_match.h"
 #include "os/host/dir_listing.h"
 #include "os/host/host_path.h"
-#include "os/common/dos_match.h"
 #include "os/host/stamps_ahead.h"
 
 namespace {
@@ -98,7 +98,8 @@ void start_listing_search(SearchState& s, const std::string& dir, const std::str
 // Fills the record and its state for the ordinary file named exactly as pattern (length
 // bytes), whose last component is last, with its stat st. Of the state only what a next
 // call and find_repeats read is written.
-FindResult take_exact(FindRecord* record, const char* pattern, size_t length, const char* last, const HostStat& st) {
+FindResult take_exact(FindRecord* record, const char* pattern, size_t length, const char* last,
+                      const HostStat& st) {
     size_t size = strlen(last);
     if (size >= FIND_NAME_SIZE) return refuse(last);
     record->attribute = 0x20;
@@ -146,7 +147,8 @@ FindResult advance(FindRecord* record) {
             found = take(record, s, *listing, index);
         }
     } else if (listing && s.end <= listing->sorted.size()) {
-        while (found == FIND_NONE && s.next < s.end) found = take(record, s, *listing, listing->sorted[s.next++]);
+        while (found == FIND_NONE && s.next < s.end)
+            found = take(record, s, *listing, listing->sorted[s.next++]);
     }
     if (found != FIND_MATCH) s.mode = DONE;
     memcpy(record->state, &s, sizeof s);
@@ -163,7 +165,8 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     bool keeps = length < sizeof SearchState::pattern;
     HostStat st;
     const char* written_last;
-    if (keeps && foreseen_file(pattern, &st, &written_last)) return take_exact(record, pattern, length, written_last, st);
+    if (keeps && foreseen_file(pattern, &st, &written_last))
+        return take_exact(record, pattern, length, written_last, st);
     memset(record, 0, sizeof *record);
     SearchState s;
     memset(&s, 0, sizeof s);

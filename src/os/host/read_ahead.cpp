@@ -137,7 +137,8 @@ std::vector<int> spare_processors() {
 // The table place of pattern's address: its slot, or the free place where it would go.
 uint32_t* table_place(Ahead& a, const char* pattern) {
     size_t mask = a.table.size() - 1;
-    size_t at = static_cast<size_t>((reinterpret_cast<uintptr_t>(pattern) * 0x9E3779B97F4A7C15u) >> 20) & mask;
+    size_t at =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(pattern) * 0x9E3779B97F4A7C15u) >> 20) & mask;
     for (;; at = (at + 1) & mask) {
         uint32_t& place = a.table[at];
         if (place == FREE || a.slots[place].pattern == pattern) return &place;

@@ -6,9 +6,9 @@
 
 // What stat tells a lookup of one host path.
 struct HostStat {
-    bool exists;   // stat succeeded (symlinks followed)
-    bool regular;  // an ordinary file
-    uint32_t size;  // low 32 bits
+    bool exists;      // stat succeeded (symlinks followed)
+    bool regular;     // an ordinary file
+    uint32_t size;    // low 32 bits
     long long mtime;  // seconds since 1970
 };
 

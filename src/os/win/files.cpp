@@ -13,14 +13,15 @@ HANDLE handle_of(int handle) { return LongToHandle(handle); }
 }  // namespace
 
 int file_open(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     return file == INVALID_HANDLE_VALUE ? -1 : HandleToLong(file);
 }
 
 long file_size(int handle) {
     LARGE_INTEGER size;
-    if (GetFileType(handle_of(handle)) != FILE_TYPE_DISK || !GetFileSizeEx(handle_of(handle), &size)) return -1;
+    if (GetFileType(handle_of(handle)) != FILE_TYPE_DISK || !GetFileSizeEx(handle_of(handle), &size))
+        return -1;
     // A size beyond what a long holds is reported as the largest, which the loader refuses.
     return size.QuadPart > 0x7fffffff ? 0x7fffffff : static_cast<long>(size.QuadPart);
 }

@@ -19,12 +19,12 @@ enum Mode : uint8_t { DONE, WILDCARD };
 struct SearchState {
     uint8_t mode;
     char pattern[FIND_STATE_SIZE - 1 - FIND_NAME_SIZE];  // WILDCARD: the whole pattern
-    char last[FIND_NAME_SIZE];  // WILDCARD: the upper-cased name yielded last
+    char last[FIND_NAME_SIZE];                           // WILDCARD: the upper-cased name yielded last
 };
 static_assert(sizeof(SearchState) <= FIND_STATE_SIZE, "search state must fit the record");
 
-const DWORD NOT_ORDINARY = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                           FILE_ATTRIBUTE_DEVICE;
+const DWORD NOT_ORDINARY =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
 
 // The name of the last match too long for the record, as find_refused_name gives it.
 char refused_name[MAX_PATH];
@@ -37,8 +37,7 @@ unsigned length_of(const char* text) {
 
 // Copies text with its NUL to dest, which has room for it.
 void copy_text(char* dest, const char* text) {
-    while ((*dest++ = *text++)) {
-    }
+    while ((*dest++ = *text++)) {}
 }
 
 bool is_wildcard(char c) { return c == '*' || c == '?'; }
@@ -65,8 +64,7 @@ int compare(const char* a, const char* b) {
 bool matching_name(const WIN32_FIND_DATAA& entry, const char* component, char* upper) {
     if (entry.dwFileAttributes & NOT_ORDINARY) return false;
     if (!dos_name_matches(component, entry.cFileName)) return false;
-    for (unsigned i = 0; (upper[i] = upper_char(entry.cFileName[i])); ++i) {
-    }
+    for (unsigned i = 0; (upper[i] = upper_char(entry.cFileName[i])); ++i) {}
     return true;
 }
 
@@ -94,7 +92,8 @@ FindResult find_plain(FindRecord* record, const char* pattern) {
     if (search == INVALID_HANDLE_VALUE) return FIND_NONE;
     FindClose(search);
     char upper[MAX_PATH];
-    return matching_name(entry, pattern + last_component(pattern), upper) ? take(record, entry, upper) : FIND_NONE;
+    return matching_name(entry, pattern + last_component(pattern), upper) ? take(record, entry, upper)
+                                                                          : FIND_NONE;
 }
 
 // The match after s.last in the order of upper-cased names. Windows lists only the names

@@ -23,8 +23,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 int split(const char* line) {
     const char* p = line;
     if (*p == '"') {
-        for (++p; *p && *p != '"'; ++p) {
-        }
+        for (++p; *p && *p != '"'; ++p) {}
         if (*p) ++p;
     } else {
         while (*p && !is_blank(*p)) ++p;

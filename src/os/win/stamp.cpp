@@ -3,7 +3,7 @@
 #include "os/win/stamp.h"
 
 void pack_file_time(const FILETIME& time, uint16_t* date, uint16_t* clock) {
-    const uint16_t first_date = (1 << 5) | 1;  // 1980-01-01
+    const uint16_t first_date = (1 << 5) | 1;                // 1980-01-01
     const uint16_t last_date = (127 << 9) | (12 << 5) | 31;  // 2107-12-31
     const uint16_t last_time = (23 << 11) | (59 << 5) | 29;  // 23:59:58
     SYSTEMTIME utc;

@@ -5,8 +5,7 @@
 
 void append_text(char* dest, const char* text) {
     while (*dest) ++dest;
-    while ((*dest++ = *text++)) {
-    }
+    while ((*dest++ = *text++)) {}
 }
 
 bool read_control(const char* path, char* buffer, unsigned capacity) {

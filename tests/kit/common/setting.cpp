@@ -25,7 +25,8 @@ const char* fixture_setting() {
 
 uint32_t fixture_code() {
     uint32_t code = 0;
-    for (const char* p = fixture_setting(); *p >= '0' && *p <= '9'; ++p) code = code * 10 + static_cast<uint32_t>(*p - '0');
+    for (const char* p = fixture_setting(); *p >= '0' && *p <= '9'; ++p)
+        code = code * 10 + static_cast<uint32_t>(*p - '0');
     return code;
 }
 

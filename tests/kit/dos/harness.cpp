@@ -2,9 +2,9 @@
 // \CTL\KEY.TXT holds the program path, the command tail and the environment strings, one
 // a line. The program runs with exactly that environment, its standard output and error
 // redirected to \OUT\KEY.OUT and \OUT\KEY.ERR; the launch status goes to \OUT\KEY.XIT.
+#include "kit/common/control.h"
 #include "os/dos/dos.h"
 #include "os/dos/exec.h"
-#include "kit/common/control.h"
 #include "os/dos/start.h"
 
 namespace {

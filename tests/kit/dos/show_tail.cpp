@@ -2,8 +2,8 @@
 // that ends in " fcb" also prints the two FCBs EXEC filled from the tail, as drive number,
 // name and extension, which is what a program reading its arguments through FCBs sees:
 // "FCB1 <0 A       C  >".
-#include "os/dos/dos.h"
 #include "kit/dos/fixture.h"
+#include "os/dos/dos.h"
 #include "os/dos/start.h"
 
 namespace {
@@ -12,8 +12,10 @@ void print_fcb(const char* label, uint16_t offset) {
     char line[] = "FCB? <d NNNNNNNN EEE>\r\n";
     line[3] = label[0];
     line[6] = static_cast<char>('0' + psp_byte(offset));
-    for (int i = 0; i < 8; ++i) line[8 + i] = static_cast<char>(psp_byte(static_cast<uint16_t>(offset + 1 + i)));
-    for (int i = 0; i < 3; ++i) line[17 + i] = static_cast<char>(psp_byte(static_cast<uint16_t>(offset + 9 + i)));
+    for (int i = 0; i < 8; ++i)
+        line[8 + i] = static_cast<char>(psp_byte(static_cast<uint16_t>(offset + 1 + i)));
+    for (int i = 0; i < 3; ++i)
+        line[17 + i] = static_cast<char>(psp_byte(static_cast<uint16_t>(offset + 9 + i)));
     print(line);
 }
 

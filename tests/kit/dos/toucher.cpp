@@ -1,8 +1,8 @@
 // The toucher fixture: gives the file named by its setting the current date and time and
 // exits with 0. The emulator ignores the set-stamp call (5701h), so the file is written:
 // its first byte is written back in place, and an empty or missing file is created anew.
-#include "os/dos/dos.h"
 #include "kit/dos/fixture.h"
+#include "os/dos/dos.h"
 #include "os/dos/start.h"
 
 namespace {

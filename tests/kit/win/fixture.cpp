@@ -4,8 +4,7 @@
 const char* fixture_tail() {
     const char* p = GetCommandLineA();
     if (*p == '"') {
-        for (++p; *p && *p != '"'; ++p) {
-        }
+        for (++p; *p && *p != '"'; ++p) {}
         if (*p) ++p;
     } else {
         while (*p && *p != ' ' && *p != '\t') ++p;

@@ -5,8 +5,8 @@
 // standard output and error in OUT\KEY.OUT and OUT\KEY.ERR, in a job that ends it and every
 // program it started when the time limit passes. OUT\KEY.XIT then receives its exit code,
 // "timeout", or -1 when it could not be started (the reason in OUT\KEY.ERR).
-#include "kit/win/fixture.h"
 #include "kit/common/control.h"
+#include "kit/win/fixture.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ bool run(const char* program, const char* rest, HANDLE out, HANDLE err, char* st
     AssignProcessToJobObject(job, child.hProcess);
     ResumeThread(child.hThread);
     DWORD code = 0;
-    if (WaitForSingleObject(child.hProcess, TIME_LIMIT_MS) == WAIT_OBJECT_0 && GetExitCodeProcess(child.hProcess, &code)) {
+    if (WaitForSingleObject(child.hProcess, TIME_LIMIT_MS) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(child.hProcess, &code)) {
         decimal(code, status);
     } else {
         append_text(status, "timeout");

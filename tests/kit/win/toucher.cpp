@@ -3,8 +3,8 @@
 #include "kit/win/fixture.h"
 
 extern "C" void program_entry() {
-    HANDLE file = CreateFileA(fixture_setting(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(fixture_setting(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     bool touched = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &now);

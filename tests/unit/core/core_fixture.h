@@ -9,16 +9,14 @@
 #include "fake_platform.h"
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fake::reset(); }
 
     // Runs body; returns the exit code it halted with, or -1 when it returned.
     static int halt_code(const std::function<void()>& body) {
         try {
             body();
-        } catch (const fake::Halted& h) {
-            return h.code;
-        }
+        } catch (const fake::Halted& h) { return h.code; }
         return -1;
     }
 

@@ -69,11 +69,10 @@ Transcript run(const World& w, bool plain) {
         for (const std::string& name : names)
             if (!(plain ? reference::make_target(name.c_str()) : make_target(name.c_str())))
                 say(HANDLE_ERR, "%s  Already up to date\n", name.c_str());
-    } catch (const fake::Halted& h) {
-        code = h.code;
-    }
+    } catch (const fake::Halted& h) { code = h.code; }
     std::string launches;
-    for (const fake::Launch& l : fake::launches) launches += (l.processor ? "P:" : "L:") + l.path + " " + l.tail + "\n";
+    for (const fake::Launch& l : fake::launches)
+        launches += (l.processor ? "P:" : "L:") + l.path + " " + l.tail + "\n";
     return {fake::out, fake::err, launches, code};
 }
 
@@ -99,7 +98,8 @@ World generate(std::mt19937& rng) {
         std::vector<std::string> written;
         for (int d = static_cast<int>(rng() % 4); d > 0; --d) {
             // Mostly names of the pool before the target, so most graphs are acyclic and deep.
-            int pick = target > 0 && rng() % 12 ? static_cast<int>(rng() % target) : static_cast<int>(rng() % POOL_SIZE);
+            int pick = target > 0 && rng() % 12 ? static_cast<int>(rng() % target)
+                                                : static_cast<int>(rng() % POOL_SIZE);
             std::string name = spelled(rng, POOL[pick]);
             bool repeated = false;
             for (const std::string& x : written) repeated |= x == name;
@@ -109,7 +109,8 @@ World generate(std::mt19937& rng) {
         }
         std::string commands;
         for (int c = static_cast<int>(rng() % 3); c > 0; --c)
-            commands += std::string("\t") + (rng() % 2 ? "run " : "echo ") + spelled(rng, POOL[rng() % POOL_SIZE]) + "\n";
+            commands += std::string("\t") + (rng() % 2 ? "run " : "echo ") +
+                        spelled(rng, POOL[rng() % POOL_SIZE]) + "\n";
         if (commands.empty() && rng() % 4 == 0) line += " ; run " + std::string(POOL[target]);
         w.makefile += line + "\n" + commands;
     }
@@ -118,7 +119,8 @@ World generate(std::mt19937& rng) {
             w.files.push_back({name, fake::date_of(1995, 1, 1 + static_cast<int>(rng() % 3)),
                                fake::time_of(12, 0, 2 * static_cast<int>(rng() % 2)), ""});
     w.files.push_back({"RUN.EXE", 0, 0, ""});
-    for (int t = static_cast<int>(rng() % 4); t > 0; --t) w.targets.push_back(spelled(rng, POOL[rng() % POOL_SIZE]));
+    for (int t = static_cast<int>(rng() % 4); t > 0; --t)
+        w.targets.push_back(spelled(rng, POOL[rng() % POOL_SIZE]));
     w.n = rng() % 3 == 0;
     if (rng() % 8 == 0) w.launch_results = {0, 0, 1};
     return w;
@@ -128,8 +130,9 @@ std::string shown(const World& w, const Transcript& t) {
     std::string targets;
     for (const std::string& name : w.targets) targets += " " + name;
     // A long makefile is left out: its lines are all alike.
-    return "makefile:\n" + (w.makefile.size() < 2000 ? w.makefile : "(long)\n") + "targets:" + targets + (w.n ? " (-n)" : "") + "\nout:\n" + t.out +
-           "err:\n" + t.err + "launches:\n" + t.launches + "exit " + std::to_string(t.code);
+    return "makefile:\n" + (w.makefile.size() < 2000 ? w.makefile : "(long)\n") + "targets:" + targets +
+           (w.n ? " (-n)" : "") + "\nout:\n" + t.out + "err:\n" + t.err + "launches:\n" + t.launches +
+           "exit " + std::to_string(t.code);
 }
 
 class DifferentialTest : public CoreTest {};
@@ -158,7 +161,8 @@ TEST_F(DifferentialTest, DepthLimitHoldsForANameJudgedBefore) {
         World w;
         int chain = MAX_MAKE_DEPTH - 4 + slack;
         w.makefile = "top : x c1\nx : y\ny : z\n";
-        for (int i = 1; i < chain; ++i) w.makefile += "c" + std::to_string(i) + " : c" + std::to_string(i + 1) + "\n";
+        for (int i = 1; i < chain; ++i)
+            w.makefile += "c" + std::to_string(i) + " : c" + std::to_string(i + 1) + "\n";
         w.makefile += "c" + std::to_string(chain) + " : x\n";
         w.files = {{"Z", fake::date_of(1995, 1, 1), 0, ""}};
         Transcript plain = run(w, true), remembering = run(w, false);

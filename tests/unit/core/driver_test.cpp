@@ -11,7 +11,7 @@ namespace {
 const std::string banner = VEXIL_BANNER "\r\n";
 
 class DriverTest : public CoreTest {
-protected:
+  protected:
     // Runs the core with these arguments; returns its exit code.
     static int run(std::vector<std::string> args) {
         args.insert(args.begin(), "vexil");

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "core_fixture.h"
 #include "base/flags.h"
+#include "core_fixture.h"
 #include "engine/evaluate.h"
 #include "reader/parser.h"
 #include "rules/records.h"
@@ -13,7 +13,7 @@
 namespace {
 
 class EngineTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         search_path_table[0] = "";
@@ -46,8 +46,7 @@ TEST_F(EngineTest, StampsDecideWhatIsOutOfDate) {
         {2, 0, 1, 0, 0},  // target newer
         {1, 0, 2, 0, 1},  // dependent newer
         {1, 4, 1, 4, 1},  // equal stamps count as out of date
-        {1, 6, 1, 4, 0},
-        {1, 2, 1, 4, 1},
+        {1, 6, 1, 4, 0}, {1, 2, 1, 4, 1},
     };
     for (const Case& c : cases) {
         fake::reset();
@@ -71,17 +70,36 @@ TEST_F(EngineTest, EvaluationsOfSmallProjects) {
         int status;
         std::string ran;
     } cases[] = {
-        {"a missing target file is older than any dependent", "t.exe : d.c\n\trun t\n", {{"D.C", 1}}, "t.exe", 1, "[t]"},
+        {"a missing target file is older than any dependent",
+         "t.exe : d.c\n\trun t\n",
+         {{"D.C", 1}},
+         "t.exe",
+         1,
+         "[t]"},
         {"commands without dependents run at every evaluation",
-         "all : a b\na : shared\nb : shared\nshared :\n\trun s\n", {{"ALL", 9}, {"A", 9}, {"B", 9}}, "all", 1,
+         "all : a b\na : shared\nb : shared\nshared :\n\trun s\n",
+         {{"ALL", 9}, {"A", 9}, {"B", 9}},
+         "all",
+         1,
          "[s][s]"},
-        {"dependents are made depth first, in order", "all : x y\n\trun all\nx : a.c\n\trun x\ny : x\n\trun y\n",
-         {{"A.C", 1}}, "ALL", 1, "[x][x][y][all]"},
-        {"two rule lines for one target are both evaluated", "t : a\n\trun one\nt : b\n\trun two\n",
-         {{"T", 5}, {"A", 1}, {"B", 9}}, "t", 1, "[two]"},
+        {"dependents are made depth first, in order",
+         "all : x y\n\trun all\nx : a.c\n\trun x\ny : x\n\trun y\n",
+         {{"A.C", 1}},
+         "ALL",
+         1,
+         "[x][x][y][all]"},
+        {"two rule lines for one target are both evaluated",
+         "t : a\n\trun one\nt : b\n\trun two\n",
+         {{"T", 5}, {"A", 1}, {"B", 9}},
+         "t",
+         1,
+         "[two]"},
         {"a found dependent takes the upper-case name with its prefix",
-         "t : src\\main.c\n\trun t\nSRC\\MAIN.C : gen.y\n\trun gen\n", {{"T", 5}, {"src\\main.c", 1}, {"GEN.Y", 9}},
-         "t", 1, "[gen][t]"},
+         "t : src\\main.c\n\trun t\nSRC\\MAIN.C : gen.y\n\trun gen\n",
+         {{"T", 5}, {"src\\main.c", 1}, {"GEN.Y", 9}},
+         "t",
+         1,
+         "[gen][t]"},
         {"a target without commands reports its dependents", "t : a\n", {{"T", 1}, {"A", 5}}, "t", 1, ""},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
 #include "base/flags.h"
+#include "core_fixture.h"
 #include "reader/loader.h"
 #include "reader/parser.h"
 #include "reader/scanner.h"
@@ -13,7 +13,7 @@
 namespace {
 
 class ReaderTest : public CoreTest {
-protected:
+  protected:
     std::string load(const std::string& bytes) {
         add_file("makefile", bytes);
         return load_makefile("makefile")->cursor;
@@ -65,12 +65,14 @@ TEST_F(ReaderTest, LoaderResolvesCharacterConventions) {
         {"a\rb\r\n", "ab\n"},
         {"tail\\", "tail"},
         {"tail\\\x1a", "tail"},
-        {"stop\x1a" "after", "stop"},
+        {"stop\x1a"
+         "after",
+         "stop"},
         {"# comment \\\nnext", "\nnext"},
         {"#x\x1a\nmore", ""},
-        {"\\\\\\\ny", "\\\\\ry"},   // three backslashes before a line end: two and a continuation
-        {"\\\\#c", "\\#c"},         // two before "#": one and a literal "#"
-        {"\\\\x", "\\\\x"},         // two before another byte: both stay
+        {"\\\\\\\ny", "\\\\\ry"},  // three backslashes before a line end: two and a continuation
+        {"\\\\#c", "\\#c"},        // two before "#": one and a literal "#"
+        {"\\\\x", "\\\\x"},        // two before another byte: both stay
     };
     for (const Case& c : cases) {
         fake::reset();
@@ -110,7 +112,9 @@ TEST_F(ReaderTest, ScannerCutsTextIntoEvents) {
         {"a=b :=\t:", "TEXT'a=b' WHITE' ' TEXT':=' TAB'\t' :':' "},
         {"  ", "WHITE' ' WHITE' ' "},
         {"ab\rcd", "TEXT'abcd' "},
-        {"a\x81" "b", "TEXT'ab' "},
+        {"a\x81"
+         "b",
+         "TEXT'ab' "},
     };
     for (const Case& c : cases) EXPECT_EQ(events_of(c.text), c.events) << "text: " << c.text;
 }
@@ -129,8 +133,7 @@ TEST_F(ReaderTest, ScannerCountsEachContinuationOnce) {
     // A second scan of the counted text finds no continuation left to count.
     InputSource again{text.data(), nullptr};
     start_scan(scan, &again);
-    while (next_token(scan) != EV_EOF) {
-    }
+    while (next_token(scan) != EV_EOF) {}
     EXPECT_EQ(scan.line_number, 2);
     EXPECT_EQ(next_token(scan), EV_EOF);
     EXPECT_STREQ(scan.token, "");
@@ -188,8 +191,10 @@ TEST_F(ReaderTest, ParserReportsErrorsAndRecovers) {
         {"x : a\n;\n", "Syntax error - on line 2\r\n", "X: a\n"},
         // A bare name's missing ":" is reported at its line end, in T_TERM, so the recovery
         // that follows swallows the next line too.
-        {"foo\nx : a\ny : b\n", "Syntax error - target terminator (:) not second symbol on line 1\r\n", "Y: b\n"},
-        {"x : a a\n\tskipped\n\tskipped\ny : b\n", "Syntax error - duplicate dependent on line 1\r\n", "X: a\nY: b\n"},
+        {"foo\nx : a\ny : b\n", "Syntax error - target terminator (:) not second symbol on line 1\r\n",
+         "Y: b\n"},
+        {"x : a a\n\tskipped\n\tskipped\ny : b\n", "Syntax error - duplicate dependent on line 1\r\n",
+         "X: a\nY: b\n"},
         {"x : a \\\n , b\n", "Syntax error - on line 2\r\n", "X: a\n"},
         {"x : a\nname", "Syntax error - target terminator (:) not second symbol on line 2\r\n", "X: a\n"},
         {"\tone\n\ttwo\nok : a\n", "Syntax error - expecting target on line 1\r\n", "OK: a\n"},

@@ -35,7 +35,8 @@ int dependent(TargetEntry* entry, const char* text) {
     if (!find_first_entry(&found, text)) return make_target(text);
     char joined[80];
     prefix_of(joined, text);
-    if (!text_append_bounded(joined, sizeof joined, found.name)) halt("Halting - The name %s is too long\n", text);
+    if (!text_append_bounded(joined, sizeof joined, found.name))
+        halt("Halting - The name %s is too long\n", text);
     if (make_target(joined)) return 1;
     return entry->date < found.date || (entry->date == found.date && entry->time <= found.time) ? 1 : 0;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 class RulesTest : public CoreTest {
-protected:
+  protected:
     static std::string macros() {
         std::string all;
         for (MacroEntry* m = macro_list; m; m = m->next) all += std::string(m->name) + "=" + m->body + ";";

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core_fixture.h"
 #include "base/flags.h"
+#include "core_fixture.h"
 #include "rules/records.h"
 #include "runner/append.h"
 #include "runner/execute.h"
@@ -15,7 +15,7 @@
 namespace {
 
 class RunnerTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         search_path_table[0] = "";

@@ -8,7 +8,7 @@
 namespace {
 
 class HostPathTest : public TempTree {
-protected:
+  protected:
     void SetUp() override {
         TempTree::SetUp();
         write_file("Makefile");
@@ -47,18 +47,18 @@ TEST_F(HostPathTest, RelativePaths) {
         {"lib\\util.h", "Lib/Util.H"},
         {"LIB/UTIL.H", "Lib/Util.H"},
         {"deep\\er/x.C", "Deep/Er/X.c"},
-        {"lib\\\\util.h", "Lib/Util.H"},      // repeated separators count as one
+        {"lib\\\\util.h", "Lib/Util.H"},  // repeated separators count as one
         {".\\lib\\.\\util.h", "./Lib/./Util.H"},
         {"lib\\..\\makefile", "Lib/../Makefile"},
-        {"Readme", "Readme"},                 // the exactly written entry is preferred
+        {"Readme", "Readme"},  // the exactly written entry is preferred
         {"README", "README"},
-        {"readme", "README"},                 // else the first of equal names in byte order
-        {"C:makefile", "Makefile"},           // a drive without a separator: current directory
+        {"readme", "README"},        // else the first of equal names in byte order
+        {"C:makefile", "Makefile"},  // a drive without a separator: current directory
         {"c:src\\main.c", "src/main.c"},
         {"nosuch", "<none>"},
         {"nosuch\\main.c", "<none>"},
         {"src\\nosuch.c", "<none>"},
-        {"src\\", "<none>"},                  // a trailing separator names no file
+        {"src\\", "<none>"},  // a trailing separator names no file
         {"", "<none>"},
         {"C:", "<none>"},
     };

@@ -14,7 +14,7 @@
 namespace {
 
 class LaunchTest : public TempTree {
-protected:
+  protected:
     void write_script(const std::string& path, const std::string& body) {
         write_file(path, "#!/bin/sh\n" + body + "\n", 0755);
     }
@@ -36,14 +36,14 @@ TEST_F(LaunchTest, ExitCodesAndSignals) {
 }
 
 TEST_F(LaunchTest, ProgramsThatCannotStart) {
-    write_file("plain.exe", "#!/bin/sh\nexit 0\n", 0644);   // not executable
+    write_file("plain.exe", "#!/bin/sh\nexit 0\n", 0644);           // not executable
     write_file("noimage.exe", "echo no interpreter line\n", 0755);  // not a program image
     write_file("empty.exe", "", 0755);
     write_script("dangle.exe", "exit 0");
     write_file("badinterp.exe", "#!/no/such/shell\n", 0755);
     make_dir("dir.exe");
-    for (const char* path : {"missing.exe", "plain.exe", "noimage.exe", "empty.exe", "badinterp.exe", "dir.exe",
-                             "nosuch\\dangle.exe", "", "dangle.exe\\"})
+    for (const char* path : {"missing.exe", "plain.exe", "noimage.exe", "empty.exe", "badinterp.exe",
+                             "dir.exe", "nosuch\\dangle.exe", "", "dangle.exe\\"})
         EXPECT_EQ(launch_program(path, ""), -1) << path;
 }
 

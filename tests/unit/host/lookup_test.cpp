@@ -20,7 +20,7 @@ namespace {
 // Local time is that of New York (daylight saving time from March to November) while it
 // lives; the zone before is restored after. The rule is spelled out, so no zone file is read.
 class NewYorkZone {
-public:
+  public:
     NewYorkZone() : had_tz(getenv("TZ") != nullptr), old_tz(had_tz ? getenv("TZ") : "") {
         setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
         tzset();
@@ -33,7 +33,7 @@ public:
         tzset();
     }
 
-private:
+  private:
     bool had_tz;
     std::string old_tz;
 };
@@ -118,8 +118,8 @@ TEST_F(LookupTest, MissingNameFindsItsOtherSpellings) {
         const char* pattern;
         std::vector<uint32_t> sizes;  // of the files found, in order
     } cases[] = {
-        {"ab", {1, 2}}, {"AB", {1, 2}},  {"aB", {2, 1}},    {"sub/xy.C", {3}},  {"SUB\\XY.C", {3}},
-        {"named", {4}}, {"Named.C", {5}}, {"namex", {}},    {"a", {}},          {"12", {}},
+        {"ab", {1, 2}}, {"AB", {1, 2}},   {"aB", {2, 1}}, {"sub/xy.C", {3}}, {"SUB\\XY.C", {3}},
+        {"named", {4}}, {"Named.C", {5}}, {"namex", {}},  {"a", {}},         {"12", {}},
     };
     for (bool listed : {false, true}) {
         for (const auto& c : cases) {
@@ -156,7 +156,8 @@ TEST_F(LookupTest, OrdinaryFilesOnly) {
     EXPECT_EQ(found_names("*.C"), (Names{"FILE.C", "LINK.C"}));
     EXPECT_EQ(found_names("*.*"), (Names{"FILE.C", "LINK.C"}));
     FindRecord record;
-    for (const char* name : {"dir.c", "fifo.c", ".hidden", ".HIDDEN", ".dot.c", "dead.c", "dirlink.c", "sock.c", "."})
+    for (const char* name :
+         {"dir.c", "fifo.c", ".hidden", ".HIDDEN", ".dot.c", "dead.c", "dirlink.c", "sock.c", "."})
         EXPECT_EQ(find_first_entry(&record, name), 0) << name;
     ASSERT_EQ(find_first_entry(&record, "LINK.C"), 1);
     EXPECT_EQ(record.size, 1u);  // the symlink is followed
@@ -170,11 +171,11 @@ TEST_F(LookupTest, StampsArePackedInUtcAndClamped) {
         long long seconds;
         unsigned date, time;
     } cases[] = {
-        {315532800, 0x0021, 0x0000},   // 1980-01-01 00:00:00, the first stamp
-        {315532801, 0x0021, 0x0000},   // the 2-second grain
+        {315532800, 0x0021, 0x0000},  // 1980-01-01 00:00:00, the first stamp
+        {315532801, 0x0021, 0x0000},  // the 2-second grain
         {315532802, 0x0021, 0x0001},
         {961076731, (20 << 9) | (6 << 5) | 15, (13 << 11) | (45 << 5) | 15},  // 2000-06-15 13:45:31
-        {951782400, (20 << 9) | (2 << 5) | 29, 0},  // 2000-02-29
+        {951782400, (20 << 9) | (2 << 5) | 29, 0},                            // 2000-02-29
         {1793512200, 0x5D61, 0x2E40},  // 2026-11-01 05:50 UTC, 01:50 in New York before the clocks go back
         {1793514000, 0x5D61, 0x3280},  // 06:20 UTC, 01:20 in New York after: still later
         {1772953198, 0x5C68, 0x377D},  // 2026-03-08 06:59:58 UTC, 01:59:58 in New York
@@ -201,7 +202,8 @@ TEST_F(LookupTest, StampsArePackedInUtcAndClamped) {
 TEST_F(LookupTest, EveryFileGetsTheStampOfItsOwnSecond) {
     NewYorkZone new_york;
     const long long base = 946684800;  // 2000-01-01
-    const int seconds_of[] = {0, 3600, 0, 3600, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 0, 12, 3600, 86400, 2};
+    const int seconds_of[] = {0,  3600, 0,  3600, 2,  4, 6,  8,    10,    12,
+                              14, 16,   18, 20,   22, 0, 12, 3600, 86400, 2};
     for (size_t i = 0; i < std::size(seconds_of); ++i) {
         std::string name = "f" + std::to_string(i) + ".c";
         write_file(name);
@@ -213,8 +215,11 @@ TEST_F(LookupTest, EveryFileGetsTheStampOfItsOwnSecond) {
         ASSERT_NE(gmtime_r(&t, &utc_time), nullptr);
         FindRecord record;
         ASSERT_EQ(find_first_entry(&record, ("f" + std::to_string(i) + ".c").c_str()), 1);
-        EXPECT_EQ(record.date, ((utc_time.tm_year - 80) << 9) | ((utc_time.tm_mon + 1) << 5) | utc_time.tm_mday) << i;
-        EXPECT_EQ(record.time, (utc_time.tm_hour << 11) | (utc_time.tm_min << 5) | (utc_time.tm_sec / 2)) << i;
+        EXPECT_EQ(record.date,
+                  ((utc_time.tm_year - 80) << 9) | ((utc_time.tm_mon + 1) << 5) | utc_time.tm_mday)
+            << i;
+        EXPECT_EQ(record.time, (utc_time.tm_hour << 11) | (utc_time.tm_min << 5) | (utc_time.tm_sec / 2))
+            << i;
     }
 }
 
@@ -328,9 +333,9 @@ TEST_F(LookupTest, RepeatsOnlyWhereTheFoundNameFindsTheSameFile) {
         bool listed;  // a wildcard search has listed the current directory first
         int repeats;
     } cases[] = {
-        {"UP.C", false, 1},     {"up.c", false, 1},    {"one.c", false, 0},    {"one.c", true, 1},
-        {"two.c", true, 0},     {"TWO.C", true, 1},    {"sub\\in.c", true, 0}, {"SUB\\IN.C", true, 1},
-        {"SUB/IN.C", true, 1},  {"x:one.c", true, 0},  {"X:ONE.C", true, 1},
+        {"UP.C", false, 1},    {"up.c", false, 1},   {"one.c", false, 0},    {"one.c", true, 1},
+        {"two.c", true, 0},    {"TWO.C", true, 1},   {"sub\\in.c", true, 0}, {"SUB\\IN.C", true, 1},
+        {"SUB/IN.C", true, 1}, {"x:one.c", true, 0}, {"X:ONE.C", true, 1},
     };
     for (const auto& c : cases) {
         invalidate_listings();

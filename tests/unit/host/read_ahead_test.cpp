@@ -42,17 +42,19 @@ TEST_F(ReadAheadTest, SearchesAnswerAsWithoutIt) {
     make_dir("dir.c");
     set_mtime("a.c", 946684800);
     set_mtime("sub/deep.c", 1000000000);
-    const char* patterns[] = {"a.c",   "A.C",        "b.h",      "B.H",    "mixed.txt", "MIXED.TXT", ".hidden",
-                              "dir.c", "missing.c",  "sub\\deep.c", "SUB/DEEP.C", "sub\\", "*.c", "c:a.c",
-                              "",      "nosuch\\a.c", "a.c"};
+    const char* patterns[] = {"a.c",     "A.C",   "b.h",       "B.H",         "mixed.txt",  "MIXED.TXT",
+                              ".hidden", "dir.c", "missing.c", "sub\\deep.c", "SUB/DEEP.C", "sub\\",
+                              "*.c",     "c:a.c", "",          "nosuch\\a.c", "a.c"};
     std::vector<Found> plain;
     for (const char* p : patterns) plain.push_back(search(p));
     invalidate_listings();
     for (const char* p : patterns) foresee_lookup(p);
     foresee_done();
-    for (size_t i = 0; i < std::size(patterns); ++i) EXPECT_TRUE(search(patterns[i]) == plain[i]) << patterns[i];
+    for (size_t i = 0; i < std::size(patterns); ++i)
+        EXPECT_TRUE(search(patterns[i]) == plain[i]) << patterns[i];
     search_a_while("missing.c");
-    for (size_t i = 0; i < std::size(patterns); ++i) EXPECT_TRUE(search(patterns[i]) == plain[i]) << patterns[i];
+    for (size_t i = 0; i < std::size(patterns); ++i)
+        EXPECT_TRUE(search(patterns[i]) == plain[i]) << patterns[i];
     EXPECT_EQ(search("a.c").size, 1u);
     EXPECT_EQ(search("sub/deep.c").size, 4u);
 }

@@ -1,8 +1,8 @@
 // A fresh temporary directory as the current directory of each test, removed afterwards;
 // the cached listings are dropped on the way in and out, since they belong to a directory.
 #pragma once
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +13,7 @@
 #include "os/host/dir_listing.h"
 
 class TempTree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/vexil-posix-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
