@@ -3,8 +3,9 @@
 #pragma once
 #include "platform/lookup.h"
 
-// find_first_entry: true and a filled record for a match.
+// Searches for pattern: true and a filled record for a match.
 bool find_first(FindRecord* record, const char* pattern);
 
-// find_next_entry: true and a filled record for a further match.
+// Continues the search of a record find_first filled: true and the record refilled for a
+// further match.
 bool find_next(FindRecord* record);

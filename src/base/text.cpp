@@ -41,3 +41,23 @@ bool text_append_bounded(char* buffer, unsigned capacity, const char* text) {
     if (used >= capacity) return false;
     return text_copy_bounded(buffer + used, capacity - used, text);
 }
+
+unsigned directory_prefix_length(const char* name) {
+    unsigned separator = 0, colon = 0;
+    for (unsigned i = 0; name[i]; ++i) {
+        if (name[i] == '\\' || name[i] == '/') separator = i + 1;
+        if (name[i] == ':') colon = i + 1;
+    }
+    return separator ? separator : colon;
+}
+
+int text_compare(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x != y || !x) return x - y;
+    }
+}
+
+void text_copy(char* dest, const char* text) {
+    while ((*dest++ = *text++)) {}
+}

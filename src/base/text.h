@@ -1,14 +1,27 @@
-// Byte-string helpers for NUL-terminated texts; the core has no C library to lean on.
+// Byte-string helpers for NUL-terminated texts; the core has no C library to lean on. Also
+// DOS's rules for names, which the adapters share with the core.
 #pragma once
+
+// The buffer of a name, word or path as the makefile gives it: 79 characters and the NUL.
+enum { NAME_SIZE = 80 };
 
 unsigned text_length(const char* text);
 bool text_equal(const char* a, const char* b);
+// Orders bytewise, as unsigned values: negative, 0 when equal, positive.
+int text_compare(const char* a, const char* b);
+// Copies text with its NUL to dest, which the caller knows has room for it.
+void text_copy(char* dest, const char* text);
 bool text_contains(const char* text, char c);
 
 // Converts a to z to A to Z in place; every other byte is unchanged.
 void text_upper(char* text);
 char upper_letter(char c);
 char lower_letter(char c);
+
+// The length of name's directory prefix: up to its last "\\" or "/", else its last ":",
+// else 0. The lookup takes "/" as a separator too, so a prefix that stopped at "\\" alone
+// would join a found name to the wrong directory.
+unsigned directory_prefix_length(const char* name);
 
 // Copies text into a buffer of capacity bytes; false (and the buffer untouched) if it does
 // not fit with its NUL.

@@ -16,8 +16,6 @@
 
 namespace {
 
-enum { NAME_SIZE = 80 };
-
 int depth;    // make_target calls now in progress
 int reached;  // the greatest depth met, at a nesting check, since the evaluation began
 
@@ -47,16 +45,9 @@ bool has_wildcard(const char* text) {
 }
 
 // The name a dependent's search found, joined to the dependent's directory prefix
-// upper-cased (up to its last backslash or slash, else its last colon, else empty), in
-// joined; false when the whole does not fit. The lookup takes "/" as a separator too, so a
-// prefix that dropped it would join the found name to the wrong directory.
+// upper-cased, in joined; false when the whole does not fit.
 bool join_found_name(char* joined, const char* text, const char* found) {
-    unsigned separator = 0, colon = 0;
-    for (unsigned i = 0; text[i]; ++i) {
-        if (text[i] == '\\' || text[i] == '/') separator = i + 1;
-        if (text[i] == ':') colon = i + 1;
-    }
-    unsigned end = separator ? separator : colon;
+    unsigned end = directory_prefix_length(text);
     if (end >= NAME_SIZE) return false;
     for (unsigned i = 0; i < end; ++i) joined[i] = upper_letter(text[i]);
     for (; *found; ++found) {
@@ -102,18 +93,8 @@ bool remembered(const TargetEntry* first, const char* name) {
            text_equal(first->judged_as, name);
 }
 
-}  // namespace
-
-void reset_engine() {
-    depth = reached = 0;
-    epoch = 1;
-}
-
-void forget_judgements() {
-    for (TargetEntry* e = target_list; e; e = e->next) e->judged = 0;
-    epoch = 1;
-}
-
+// Evaluates one entry under the given name, with handed as for make_target; 1 when it was
+// out of date.
 int evaluate_entry(const char* name, TargetEntry* entry, const FindRecord* handed) {
     const FindRecord* found = handed;
     if (!found) found = find_first(&own, name) ? &own : &no_file;
@@ -125,6 +106,18 @@ int evaluate_entry(const char* name, TargetEntry* entry, const FindRecord* hande
     if (entry->date == MISSING_FILE_DATE && !entry->dependents && !entry->commands) cannot_make(name);
     if (status) run_commands(entry->commands);
     return status;
+}
+
+}  // namespace
+
+void reset_engine() {
+    depth = reached = 0;
+    epoch = 1;
+}
+
+void forget_judgements() {
+    for (TargetEntry* e = target_list; e; e = e->next) e->judged = 0;
+    epoch = 1;
 }
 
 int make_target(const char* name, const FindRecord* handed) {

@@ -3,16 +3,11 @@
 #pragma once
 
 struct FindRecord;
-struct TargetEntry;
 
 // Makes every entry of this name (or a temporary one); 1 when anything was out of date. The
 // name must live for the whole run unless it is written in upper case. handed, when given,
 // is what a search for the name would find now (a record dated 0 for no file).
 int make_target(const char* name, const FindRecord* handed = nullptr);
-
-// Evaluates one entry under the given name, with handed as for make_target; 1 when it was
-// out of date.
-int evaluate_entry(const char* name, TargetEntry* entry, const FindRecord* handed = nullptr);
 
 // Forgets every remembered evaluation; the rule database's entries keep the judgements.
 void forget_judgements();

@@ -73,7 +73,7 @@ int next_token(Scanner& scanner) {
         unsigned char c = static_cast<unsigned char>(*cursor);
         if (is_text(c)) {
             // A run of text bytes is taken in one step, up to the first byte of another kind.
-            char* const full = token + TOKEN_SIZE - 1;
+            char* const full = token + NAME_SIZE - 1;
             do {
                 if (out == full)
                     halt("Halting - A name longer than 79 characters stands on line %d\n",

@@ -2,6 +2,7 @@
 // sources, keeping the current token in one 80-byte buffer and counting the physical lines
 // of the text, those that continuations join included.
 #pragma once
+#include "base/text.h"
 
 struct InputSource {
     char* cursor;  // next byte to read
@@ -26,13 +27,12 @@ enum : unsigned char {
     COUNTED_MARK = 0x81,     // a continuation mark a scan has counted
 };
 
-enum { TOKEN_SIZE = 80 };
 
 // One scan's whole state, owned by whoever scans: the makefile's parse and each command
 // line's split have their own, so no scan disturbs another's tokens or line count.
 struct Scanner {
     InputSource* input_stack;  // the top source; nullptr once every source is read
-    char token[TOKEN_SIZE];    // the last event's characters, valid until the next call
+    char token[NAME_SIZE];    // the last event's characters, valid until the next call
     unsigned length;           // of the token
     bool interrupted;          // a mark came within the token, so it stands nowhere whole
     char* held_at;             // a delimiter still to be read that a kept name's NUL covers; else nullptr

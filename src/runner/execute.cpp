@@ -22,7 +22,6 @@ enum SplitState {
     SEP,   // among separators: waits for the next argument or the end
 };
 
-enum { WORD_SIZE = 80 };
 
 bool is_blank_or_end(int event) { return event == EV_WHITE || event == EV_TAB || event == EV_EOF; }
 
@@ -33,8 +32,8 @@ bool is_separator(int event) {
 struct Splitter {
     Scanner scan;
     SplitState state;
-    char word[WORD_SIZE];
-    char path[PATH_SIZE];
+    char word[NAME_SIZE];
+    char path[NAME_SIZE];
     char tail[TAIL_SIZE];
     bool too_long;
     Located located;

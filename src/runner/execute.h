@@ -2,7 +2,7 @@
 // program, echoes the line and starts it directly, judging its exit status.
 #pragma once
 
-// What became of a command line; the values are those the engine has always been given.
+// What became of a command line, for the engine, which sends COMMAND_FOR_PROCESSOR lines on.
 enum CommandOutcome {
     COMMAND_EMPTY = 0,          // the line holds no word
     COMMAND_DONE = 1,           // the program ran (or, under -n, was only echoed)

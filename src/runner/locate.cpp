@@ -51,14 +51,14 @@ Located kind_of_written(const char* word) {
 
 void set_path(char* path, const char* first, const char* second) {
     path[0] = '\0';
-    if (!text_append_bounded(path, PATH_SIZE, first) || !text_append_bounded(path, PATH_SIZE, second))
+    if (!text_append_bounded(path, NAME_SIZE, first) || !text_append_bounded(path, NAME_SIZE, second))
         command_line_too_long();
 }
 
 // The first program or batch file among the matches of candidate + ".???"; its found name
 // is left in record. Returns its kind, or NOT_LOCATED when there is none.
 Located first_program(const char* candidate, FindRecord& record) {
-    char pattern[PATH_SIZE];
+    char pattern[NAME_SIZE];
     set_path(pattern, candidate, ".???");
     for (bool more = find_first(&record, pattern); more; more = find_next(&record)) {
         Located kind = kind_of(record.name);
@@ -84,18 +84,18 @@ Located locate_with_directory(const char* word, bool has_extension, char* path) 
 // name leaves no room for the word can hold no program of that name.
 bool candidate_under(const char* entry, const char* word, bool has_extension, char* prefix, char* candidate) {
     prefix[0] = candidate[0] = '\0';
-    if (!text_append_bounded(prefix, PATH_SIZE, entry)) return false;
+    if (!text_append_bounded(prefix, NAME_SIZE, entry)) return false;
     unsigned n = text_length(prefix);
-    if (n && prefix[n - 1] != '\\' && !text_append_bounded(prefix, PATH_SIZE, "\\")) return false;
-    if (!text_append_bounded(candidate, PATH_SIZE, prefix) ||
-        !text_append_bounded(candidate, PATH_SIZE, word))
+    if (n && prefix[n - 1] != '\\' && !text_append_bounded(prefix, NAME_SIZE, "\\")) return false;
+    if (!text_append_bounded(candidate, NAME_SIZE, prefix) ||
+        !text_append_bounded(candidate, NAME_SIZE, word))
         return false;
-    return has_extension || text_length(candidate) + 4 < PATH_SIZE;
+    return has_extension || text_length(candidate) + 4 < NAME_SIZE;
 }
 
 Located locate_on_search_path(const char* word, bool has_extension, char* path) {
     for (int i = 0; search_path_table[i]; ++i) {
-        char prefix[PATH_SIZE], candidate[PATH_SIZE];
+        char prefix[NAME_SIZE], candidate[NAME_SIZE];
         if (!candidate_under(search_path_table[i], word, has_extension, prefix, candidate)) continue;
         FindRecord record;
         Located kind = NOT_LOCATED;
@@ -121,7 +121,7 @@ Located locate_command(const char* word, char* path) {
         if (*p == '\\' || *p == '/' || *p == ':') base_start = p + 1;
     bool has_directory = base_start != word;
     bool has_extension = text_contains(base_start, '.');
-    char base[PATH_SIZE];
+    char base[NAME_SIZE];
     unsigned length = 0;
     for (const char* p = base_start; *p && *p != '.' && length < sizeof base - 1; ++p)
         base[length++] = lower_letter(*p);

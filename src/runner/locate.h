@@ -1,16 +1,15 @@
 // Command location: decides whether a command word goes to the command processor or which
 // program file starts it, searching the current directory and then the PATH directories.
 #pragma once
+#include "base/text.h"
 
-enum { PATH_SIZE = 80 };
-
-// How a command word is started; the values are those of the original interface.
+// How a command word is started; the values are the answers the engine and the runner pass on.
 enum Located {
     NOT_LOCATED = 0,    // an empty word, or (inside the search) no program file found yet
     PROGRAM_FILE = 1,   // a program image (.EXE, .COM), started directly
     FOR_PROCESSOR = 2,  // a built-in name, a batch file or another file: the processor runs it
 };
 
-// Locates word, leaving the program's or batch file's path in path (PATH_SIZE bytes); a
+// Locates word, leaving the program's or batch file's path in path (NAME_SIZE bytes); a
 // built-in name leaves path alone. A word that cannot be located ends the run.
 Located locate_command(const char* word, char* path);

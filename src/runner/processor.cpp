@@ -10,7 +10,7 @@
 #include "runner/append.h"
 #include "runner/failures.h"
 
-ProcessorOutcome run_via_processor(char* text) {
+void run_via_processor(char* text) {
     InputSource source{text, nullptr};
     Scanner scan;
     start_scan(scan, &source);
@@ -26,10 +26,9 @@ ProcessorOutcome run_via_processor(char* text) {
     say(HANDLE_OUT, "\n%s\n", line);
     if (too_long) command_line_too_long();
     const char* processor = find_macro("COMSPEC")->body;
-    if (flag_n) return PROCESSOR_ECHOED;
+    if (flag_n) return;
     // An empty COMSPEC names no processor: it counts as one that cannot be started.
     int status = *processor ? launch_processor(processor, line) : -1;
     if (status == -1) halt("Halting - System command processor not found\n");
     judge_exit_status(status);
-    return PROCESSOR_RAN;
 }

@@ -1,6 +1,8 @@
 // Freestanding, so every platform and the fake can share the one rule.
 #include "os/common/dos_match.h"
 
+#include "base/text.h"
+
 namespace {
 
 // The position of the last "." of text, or its end when it has none.
@@ -18,7 +20,7 @@ bool field_matches(const char* pattern, const char* pattern_end, const char* nam
         bool name_left = name < name_end;
         if (pattern == pattern_end) return !name_left;
         if (*pattern == '*') return true;
-        if (*pattern != '?' && (!name_left || upper_char(*name) != upper_char(*pattern))) return false;
+        if (*pattern != '?' && (!name_left || upper_letter(*name) != upper_letter(*pattern))) return false;
         if (name_left) ++name;
     }
 }

@@ -2,9 +2,6 @@
 // directory search does not follow it (the host, Windows, the unit tests' fake directory).
 #pragma once
 
-// A name's letter as DOS upper-cases it: a to z only; every other byte stands as it is.
-inline char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Whether name matches pattern. Both are split at their last "." into a name field and an
 // extension field, each compared as if padded with blanks: "?" matches any one character or
 // a blank, "*" matches the rest of its field, any other character itself without regard to

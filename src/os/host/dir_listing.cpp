@@ -7,13 +7,13 @@
 #include <dirent.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
 
-#include "os/common/dos_match.h"
+#include "base/text.h"
+#include "os/common/dos_stamp.h"
 #include "os/host/host_path.h"
 #include "os/host/stamps_ahead.h"
 
@@ -37,7 +37,7 @@ uint32_t id_of(const std::string& dir) {
 uint64_t sort_key(const char* name) {
     uint64_t key = 0;
     for (int i = 0; i < 8; ++i) {
-        unsigned char c = static_cast<unsigned char>(upper_char(*name));
+        unsigned char c = static_cast<unsigned char>(upper_letter(*name));
         if (c) ++name;
         key = key << 8 | c;
     }
@@ -53,7 +53,7 @@ size_t index_slot(uint64_t key, unsigned bits) {
 bool upper_equals(const ListedEntry& entry, const char* name, size_t length) {
     if (entry.length != length) return false;
     for (size_t i = 0; i < length; ++i)
-        if (entry.upper[i] != upper_char(name[i])) return false;
+        if (entry.upper[i] != upper_letter(name[i])) return false;
     return true;
 }
 
@@ -107,45 +107,6 @@ void sort_listing(Listing& listing) {
               [&entries](uint32_t a, uint32_t b) { return sorts_before(entries[a], entries[b]); });
 }
 
-// The DOS date and time of a host time stamp, as pack_dos_stamp gives them. The fields are
-// those of UTC: local time goes back an hour when daylight saving time ends, and stamps
-// must order as the instants do.
-void convert_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
-    const uint16_t first_date = (1 << 5) | 1;                // 1980-01-01
-    const uint16_t last_date = (127 << 9) | (12 << 5) | 31;  // 2107-12-31
-    const uint16_t last_time = (23 << 11) | (59 << 5) | 29;  // 23:59:58
-    time_t t = static_cast<time_t>(seconds);
-    struct tm utc;
-    if (!gmtime_r(&t, &utc)) {
-        // Only times far outside any calendar fail to convert.
-        *date = seconds < 0 ? first_date : last_date;
-        *time = seconds < 0 ? 0 : last_time;
-        return;
-    }
-    int year = utc.tm_year + 1900;
-    if (year < 1980) {
-        *date = first_date;
-        *time = 0;
-    } else if (year > 2107) {
-        *date = last_date;
-        *time = last_time;
-    } else {
-        int second = utc.tm_sec > 59 ? 59 : utc.tm_sec;  // a leap second stays in its minute
-        *date = static_cast<uint16_t>(((year - 1980) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday);
-        *time = static_cast<uint16_t>((utc.tm_hour << 11) | (utc.tm_min << 5) | (second / 2));
-    }
-}
-
-// The files of a tree share few stamps, and gmtime_r costs hundreds of instructions: the
-// last few conversions are kept, each for exactly its second.
-struct KeptStamp {
-    long long seconds;
-    uint16_t date, time;
-};
-const unsigned KEPT_STAMPS = 8;
-KeptStamp kept[KEPT_STAMPS];
-unsigned kept_count, kept_next;  // slots filled; the slot the next conversion replaces
-
 // A directory whose stamp is this much older than the moment it was read has its stamp
 // changed by any later change of its names, whatever the file system's clock grain.
 const long long SETTLED_SECONDS = 2;
@@ -191,7 +152,7 @@ void read_directory(Listing& listing) {
         char* copy = &listing.names[offset];
         for (size_t i = 0; i <= length; ++i) {
             copy[i] = name[i];
-            copy[length + 1 + i] = upper_char(name[i]);
+            copy[length + 1 + i] = upper_letter(name[i]);
         }
         ListedEntry entry{};
         entry.length = static_cast<uint32_t>(length);
@@ -214,12 +175,6 @@ void read_directory(Listing& listing) {
 }
 
 }  // namespace
-
-std::string upper_ascii(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) c = upper_char(c);
-    return upper;
-}
 
 Listing& list_directory(const std::string& dir, uint32_t* id) {
     uint32_t known = id_of(dir);
@@ -306,18 +261,4 @@ void prefixed_names(Listing& listing, const std::string& prefix, size_t* first, 
     });
     *first = static_cast<size_t>(low - sorted.begin());
     *last = static_cast<size_t>(high - sorted.begin());
-}
-
-void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
-    for (unsigned i = 0; i < kept_count; ++i) {
-        if (kept[i].seconds == seconds) {
-            *date = kept[i].date;
-            *time = kept[i].time;
-            return;
-        }
-    }
-    convert_dos_stamp(seconds, date, time);
-    kept[kept_next] = {seconds, *date, *time};
-    kept_next = (kept_next + 1) % KEPT_STAMPS;
-    if (kept_count < KEPT_STAMPS) ++kept_count;
 }

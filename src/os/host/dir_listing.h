@@ -71,9 +71,3 @@ uint32_t first_equal_name(const Listing& listing, const char* name, size_t lengt
 // with prefix; sorts the listing first if it is not yet.
 void prefixed_names(Listing& listing, const std::string& prefix, size_t* first, size_t* last);
 
-// text with a-z upper-cased.
-std::string upper_ascii(const std::string& text);
-
-// The DOS date and time words of a host time stamp in UTC, clamped to 1980-2107; recent
-// conversions are reused.
-void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time);

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include "base/text.h"
+#include "os/common/dos_names.h"
 #include "os/host/dir_listing.h"
 
 namespace {
@@ -70,24 +72,30 @@ bool resolve_host_directory(const char* path, std::string* dir, std::string* las
 }
 
 bool plain_last_component(const char* pattern, const char** last) {
-    const char* start = is_letter(pattern[0]) && pattern[1] == ':' ? pattern + 2 : pattern;
-    bool wildcard = false;
-    for (const char* p = start; *p; ++p) {
-        if (is_separator(*p)) {
-            start = p + 1;
-            wildcard = false;
-        } else if (*p == '*' || *p == '?') {
-            wildcard = true;
-        }
-    }
-    *last = start;
-    return *start && *start != '.' && !wildcard;
+    *last = last_component(pattern);
+    for (const char* p = *last; *p; ++p)
+        if (*p == '*' || *p == '?') return false;
+    return **last && **last != '.';
 }
 
-const char* last_component(const char* pattern) {
-    const char* last;
-    plain_last_component(pattern, &last);
-    return last;
+const char* last_component(const char* pattern) { return pattern + last_component_at(pattern); }
+
+std::string upper_ascii(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) c = upper_letter(c);
+    return upper;
+}
+
+HostStat stat_host(const char* host) {
+    HostStat result{};
+    struct stat st;
+    if (stat(host, &st) == 0) {
+        result.exists = true;
+        result.regular = S_ISREG(st.st_mode);
+        result.size = static_cast<uint32_t>(st.st_size);
+        result.mtime = static_cast<long long>(st.st_mtim.tv_sec);
+    }
+    return result;
 }
 
 bool exact_host_path(const char* pattern, char* host, size_t capacity) {

@@ -4,6 +4,8 @@
 // directory entries, an entry of exactly the written case first. Used by files, lookup and
 // launch, so that all three find the same file for the same name.
 #pragma once
+#include <stdint.h>
+
 #include <string>
 
 // Resolves every component of path but the last to a host directory path (dir: "" for the
@@ -24,6 +26,20 @@ bool exact_host_path(const char* pattern, char* host, size_t capacity);
 
 // The last component of pattern: what follows its last separator, or its drive.
 const char* last_component(const char* pattern);
+
+// text with a-z upper-cased, as DOS upper-cases names.
+std::string upper_ascii(const std::string& text);
+
+// What stat tells a lookup of one host path.
+struct HostStat {
+    bool exists;      // stat succeeded (symlinks followed)
+    bool regular;     // an ordinary file
+    uint32_t size;    // low 32 bits
+    long long mtime;  // seconds since 1970
+};
+
+// stat of a host path, now. Touches no listing and no heap, so any thread may call it.
+HostStat stat_host(const char* host);
 
 // The last component of pattern, in last, and whether it is a plain name: not empty, not
 // beginning with ".", without a wildcard.

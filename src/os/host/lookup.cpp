@@ -12,7 +12,9 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "os/common/dos_match.h"
+#include "os/common/dos_stamp.h"
 #include "os/host/dir_listing.h"
 #include "os/host/host_path.h"
 #include "os/host/stamps_ahead.h"
@@ -108,7 +110,7 @@ FindResult take_exact(FindRecord* record, const char* pattern, size_t length, co
     record->date = date;
     record->time = time;
     record->size = st.size;
-    for (size_t i = 0; i <= size; ++i) record->name[i] = upper_char(last[i]);
+    for (size_t i = 0; i <= size; ++i) record->name[i] = upper_letter(last[i]);
     record->state[offsetof(SearchState, mode)] = EXACT;
     uint32_t last_at = static_cast<uint32_t>(length - size);  // last is the pattern's tail
     memcpy(record->state + offsetof(SearchState, next), &last_at, sizeof last_at);
@@ -199,13 +201,7 @@ int find_repeats(const FindRecord* record, const char* pattern) {
     memcpy(&last_at, record->state + offsetof(SearchState, next), sizeof last_at);
     const char* last = mode == EXACT ? pattern + last_at : last_component(pattern);
     if (last != pattern) {
-        const char* prefix_end = pattern;
-        for (const char* p = pattern; *p; ++p)
-            if (*p == '\\' || *p == '/') prefix_end = p + 1;
-        if (prefix_end == pattern)
-            for (const char* p = pattern; *p; ++p)
-                if (*p == ':') prefix_end = p + 1;
-        if (prefix_end != last) return 0;
+        if (pattern + directory_prefix_length(pattern) != last) return 0;
         for (const char* p = pattern; p < last; ++p)
             if (*p >= 'a' && *p <= 'z') return 0;
     }

@@ -12,7 +12,6 @@
 #include <pthread.h>
 #include <sched.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <memory>
@@ -174,18 +173,6 @@ void begin_reading_ahead() {
 }
 
 }  // namespace
-
-HostStat stat_host(const char* host) {
-    HostStat result{};
-    struct stat st;
-    if (stat(host, &st) == 0) {
-        result.exists = true;
-        result.regular = S_ISREG(st.st_mode);
-        result.size = static_cast<uint32_t>(st.st_size);
-        result.mtime = static_cast<long long>(st.st_mtim.tv_sec);
-    }
-    return result;
-}
 
 void foresee_lookup(const char* pattern) {
     if (ahead || foreseen_all) return;

@@ -2,18 +2,7 @@
 // Whatever was read is dropped at the first program start, exactly like the listings, so
 // that nothing read ahead ever outlives a change a started program may have made.
 #pragma once
-#include <stdint.h>
-
-// What stat tells a lookup of one host path.
-struct HostStat {
-    bool exists;      // stat succeeded (symlinks followed)
-    bool regular;     // an ordinary file
-    uint32_t size;    // low 32 bits
-    long long mtime;  // seconds since 1970
-};
-
-// stat of a host path, now.
-HostStat stat_host(const char* host);
+#include "os/host/host_path.h"
 
 // Whether pattern, this very text as foreseen, names an ordinary file when every one of its
 // components is taken exactly as written, its last one a plain name (no wildcard, no

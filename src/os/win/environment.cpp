@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "base/text.h"
+
 namespace {
 
 const char* block;
@@ -24,27 +26,21 @@ const char* string_at(int index) {
     return nullptr;
 }
 
-int length_of(const char* text) {
-    int length = 0;
-    while (text[length]) ++length;
-    return length;
-}
-
 }  // namespace
 
 int env_string_length(int index) {
     const char* text = string_at(index);
-    return text ? length_of(text) : -1;
+    return text ? text_length(text) : -1;
 }
 
 void env_string_copy(int index, char* dest) {
     const char* text = string_at(index);
-    int length = text ? length_of(text) : 0;
+    int length = text ? text_length(text) : 0;
     bool in_name = true;
     for (int i = 0; i < length; ++i) {
         char c = text[i];
         if (c == '=') in_name = false;
-        dest[i] = in_name && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        dest[i] = in_name ? upper_letter(c) : c;
     }
     dest[length] = '\0';
 }

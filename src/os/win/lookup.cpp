@@ -9,8 +9,10 @@
 
 #include <windows.h>
 
+#include "base/text.h"
 #include "os/common/dos_match.h"
-#include "os/win/stamp.h"
+#include "os/common/dos_names.h"
+#include "os/common/dos_stamp.h"
 
 namespace {
 
@@ -29,34 +31,12 @@ const DWORD NOT_ORDINARY =
 // The name of the last match too long for the record, as find_refused_name gives it.
 char refused_name[MAX_PATH];
 
-unsigned length_of(const char* text) {
-    unsigned n = 0;
-    while (text[n]) ++n;
-    return n;
-}
-
-// Copies text with its NUL to dest, which has room for it.
-void copy_text(char* dest, const char* text) {
-    while ((*dest++ = *text++)) {}
-}
-
 bool is_wildcard(char c) { return c == '*' || c == '?'; }
 
-// Where the last component of pattern begins: after its last separator, else after a drive.
-unsigned last_component(const char* pattern) {
-    unsigned start = 0;
-    for (unsigned i = 0; pattern[i]; ++i)
-        if (pattern[i] == '\\' || pattern[i] == '/') start = i + 1;
-    if (!start && pattern[0] && pattern[1] == ':') start = 2;
-    return start;
-}
-
-// Orders bytewise, as unsigned values; 0 when equal.
-int compare(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x != y || !x) return x - y;
-    }
+// A file time, in 100-nanosecond ticks since 1601 (UTC), as seconds since 1970.
+long long seconds_since_1970(const FILETIME& time) {
+    unsigned long long ticks = (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return static_cast<long long>(ticks / 10000000) - 11644473600LL;
 }
 
 // Whether entry is an ordinary file that component matches; its name upper-cased into
@@ -64,23 +44,23 @@ int compare(const char* a, const char* b) {
 bool matching_name(const WIN32_FIND_DATAA& entry, const char* component, char* upper) {
     if (entry.dwFileAttributes & NOT_ORDINARY) return false;
     if (!dos_name_matches(component, entry.cFileName)) return false;
-    for (unsigned i = 0; (upper[i] = upper_char(entry.cFileName[i])); ++i) {}
+    for (unsigned i = 0; (upper[i] = upper_letter(entry.cFileName[i])); ++i) {}
     return true;
 }
 
 // Fills the record with a match, or refuses it when its name does not fit the record.
 FindResult take(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* upper) {
-    if (length_of(upper) >= FIND_NAME_SIZE) {
-        copy_text(refused_name, entry.cFileName);
+    if (text_length(upper) >= FIND_NAME_SIZE) {
+        text_copy(refused_name, entry.cFileName);
         return FIND_NAME_TOO_LONG;
     }
     record->attribute = static_cast<uint8_t>(entry.dwFileAttributes);
     uint16_t date, time;
-    pack_file_time(entry.ftLastWriteTime, &date, &time);
+    pack_dos_stamp(seconds_since_1970(entry.ftLastWriteTime), &date, &time);
     record->date = date;
     record->time = time;
     record->size = entry.nFileSizeLow;
-    copy_text(record->name, upper);
+    text_copy(record->name, upper);
     return FIND_MATCH;
 }
 
@@ -92,7 +72,7 @@ FindResult find_plain(FindRecord* record, const char* pattern) {
     if (search == INVALID_HANDLE_VALUE) return FIND_NONE;
     FindClose(search);
     char upper[MAX_PATH];
-    return matching_name(entry, pattern + last_component(pattern), upper) ? take(record, entry, upper)
+    return matching_name(entry, pattern + last_component_at(pattern), upper) ? take(record, entry, upper)
                                                                           : FIND_NONE;
 }
 
@@ -101,7 +81,7 @@ FindResult find_plain(FindRecord* record, const char* pattern) {
 // set that holds every match, so a large directory is not listed whole for "CC.???". A
 // match whose name does not fit the record ends the search with that answer, in its turn.
 FindResult find_after(FindRecord* record, SearchState& s) {
-    unsigned start = last_component(s.pattern);
+    unsigned start = last_component_at(s.pattern);
     const char* component = s.pattern + start;
     char listed[sizeof s.pattern + 1];
     unsigned n = 0;
@@ -117,11 +97,11 @@ FindResult find_after(FindRecord* record, SearchState& s) {
     if (search != INVALID_HANDLE_VALUE) {
         do {
             if (!matching_name(entry, component, upper)) continue;
-            if (s.last[0] && compare(upper, s.last) <= 0) continue;
-            if (found && compare(upper, best_upper) >= 0) continue;
+            if (s.last[0] && text_compare(upper, s.last) <= 0) continue;
+            if (found && text_compare(upper, best_upper) >= 0) continue;
             found = true;
             best = entry;
-            copy_text(best_upper, upper);
+            text_copy(best_upper, upper);
         } while (FindNextFileA(search, &entry));
         FindClose(search);
     }
@@ -131,7 +111,7 @@ FindResult find_after(FindRecord* record, SearchState& s) {
     }
     FindResult result = take(record, best, best_upper);
     if (result == FIND_MATCH) {
-        copy_text(s.last, best_upper);
+        text_copy(s.last, best_upper);
     } else {
         s.mode = DONE;
     }
@@ -145,13 +125,13 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     for (unsigned i = 0; i < sizeof *record; ++i) bytes[i] = 0;
     SearchState& s = *reinterpret_cast<SearchState*>(record->state);
     s.mode = DONE;
-    const char* component = pattern + last_component(pattern);
+    const char* component = pattern + last_component_at(pattern);
     bool wildcard = false;
     for (const char* p = component; *p; ++p) wildcard = wildcard || is_wildcard(*p);
     if (!*component) return FIND_NONE;
     if (!wildcard) return find_plain(record, pattern);
     // A longer pattern than the state holds matches nothing.
-    unsigned n = length_of(pattern);
+    unsigned n = text_length(pattern);
     if (n >= sizeof s.pattern) return FIND_NONE;
     for (unsigned i = 0; i <= n; ++i) s.pattern[i] = pattern[i];
     s.mode = WILDCARD;
@@ -169,15 +149,9 @@ const char* find_refused_name() { return refused_name; }
 // name that spells the pattern's own last component, after a prefix that upper-casing
 // leaves as it is, is vouched for, as the search for it is then the very same.
 int find_repeats(const FindRecord* record, const char* pattern) {
-    unsigned start = last_component(pattern);
-    unsigned prefix_end = 0;
-    for (unsigned i = 0; pattern[i]; ++i)
-        if (pattern[i] == '\\' || pattern[i] == '/') prefix_end = i + 1;
-    if (!prefix_end)
-        for (unsigned i = 0; pattern[i]; ++i)
-            if (pattern[i] == ':') prefix_end = i + 1;
-    if (prefix_end != start) return 0;
+    unsigned start = last_component_at(pattern);
+    if (directory_prefix_length(pattern) != start) return 0;
     for (unsigned i = 0; i < start; ++i)
         if (pattern[i] >= 'a' && pattern[i] <= 'z') return 0;
-    return compare(pattern + start, record->name) == 0;
+    return text_compare(pattern + start, record->name) == 0;
 }

@@ -1,6 +1,7 @@
 // The program fixture: prints "[TAIL]" and exits with the code of its setting. A setting
 // that ends in " log" also prints the program's own path, relative to the current
 // directory, and its raw command line: "PATH BIN\CC.EXE" and "LINE "BIN\CC.EXE" x".
+#include "base/text.h"
 #include "kit/win/fixture.h"
 
 namespace {
@@ -11,10 +12,7 @@ const char* relative(const char* path) {
     DWORD n = GetCurrentDirectoryA(sizeof here, here);
     if (!n || n >= sizeof here) return path;
     for (DWORD i = 0; i < n; ++i) {
-        char a = path[i], b = here[i];
-        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-        if (a != b) return path;
+        if (upper_letter(path[i]) != upper_letter(here[i])) return path;
     }
     return path[n] == '\\' ? path + n + 1 : path;
 }

@@ -30,7 +30,7 @@ class RunnerTest : public CoreTest {
 
     // Command texts are writable, as the makefile's text block is.
     static CommandOutcome run(std::string text) { return run_command(text.data()); }
-    static ProcessorOutcome run_processor(std::string text) { return run_via_processor(text.data()); }
+    static void run_processor(std::string text) { run_via_processor(text.data()); }
 
     static std::string table() {
         std::string all;
@@ -40,7 +40,7 @@ class RunnerTest : public CoreTest {
 
     // The result of locate_command and the path it left.
     static std::string located(const char* word) {
-        char path[PATH_SIZE] = "untouched";
+        char path[NAME_SIZE] = "untouched";
         Located result = locate_command(word, path);
         const char* names[] = {"NOT_LOCATED", "PROGRAM_FILE", "FOR_PROCESSOR"};
         return std::string(names[result]) + " " + path;
@@ -219,8 +219,8 @@ TEST_F(RunnerTest, RunCommandHaltsOnAWordLongerThanItsBuffer) {
 
 TEST_F(RunnerTest, ProcessorGetsTheWholeLine) {
     find_macro("COMSPEC")->body = "C:\\COMMAND.COM";
-    EXPECT_EQ(run_processor("echo  a  b  "), PROCESSOR_RAN);
-    EXPECT_EQ(run_processor(""), PROCESSOR_RAN);
+    run_processor("echo  a  b  ");
+    run_processor("");
     ASSERT_EQ(fake::launches.size(), 2u);
     EXPECT_TRUE(fake::launches[0].processor);
     EXPECT_EQ(fake::launches[0].path, "C:\\COMMAND.COM");
@@ -233,7 +233,7 @@ TEST_F(RunnerTest, ProcessorLineLimitIs123) {
     find_macro("COMSPEC")->body = "C:\\COMMAND.COM";
     std::string line = "echo " + std::string(118, 'x');
     line[60] = ' ';
-    EXPECT_EQ(run_processor(line.c_str()), PROCESSOR_RAN);
+    run_processor(line.c_str());
     EXPECT_EQ(fake::launches.at(0).tail, line);
     fake::out.clear();
     EXPECT_EQ(halt_code([&] { run_processor((line + "y").c_str()); }), 255);
@@ -248,7 +248,9 @@ TEST_F(RunnerTest, ProcessorFailures) {
 
     fake::reset();
     flag_n = 1;
-    EXPECT_EQ(run_processor("dir"), PROCESSOR_ECHOED);
+    run_processor("dir");
+    EXPECT_TRUE(fake::launches.empty());
+    EXPECT_EQ(fake::out, "\r\ndir\r\n");
 
     fake::reset();
     find_macro("COMSPEC")->body = "sh";
@@ -259,7 +261,9 @@ TEST_F(RunnerTest, ProcessorFailures) {
     EXPECT_EQ(halt_code([] { run_processor("dir"); }), 255);
     EXPECT_EQ(fake::err, "\r\nHalting - Command executed failed 2\r\n");
     flag_i = 1;
-    EXPECT_EQ(run_processor("dir"), PROCESSOR_RAN);
+    fake::launches.clear();
+    run_processor("dir");
+    EXPECT_EQ(fake::launches.size(), 1u);
 }
 
 }  // namespace

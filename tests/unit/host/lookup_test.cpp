@@ -12,6 +12,7 @@
 
 #include "../found_names.h"
 #include "../lookup_rows.h"
+#include "os/host/host_path.h"
 #include "platform/launch.h"
 #include "temp_tree.h"
 
