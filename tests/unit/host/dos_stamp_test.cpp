@@ -42,7 +42,7 @@ TEST(DosStampTest, ClampsToDosRange) {
     };
     const uint16_t first = (1 << 5) | 1, last = (127 << 9) | (12 << 5) | 31,
                    last_time = (23 << 11) | (59 << 5) | 29;
-    for (Row r : {Row{-1LL << 40, first, 0}, Row{-1, first, 0}, Row{315532799, first, 0},
+    for (Row r : {Row{-(1LL << 40), first, 0}, Row{-1, first, 0}, Row{315532799, first, 0},
                   Row{315532800, first, 0}, Row{4354819199, last, last_time},
                   Row{4354819200, last, last_time}, Row{1LL << 40, last, last_time}}) {
         uint16_t date, time;
