@@ -2,10 +2,11 @@
 # Installs the Debian packages that building and testing VEXIL needs, when any is missing:
 # the compilers and CMake with Ninja, GoogleTest, clang's fuzzer runtime, the 32-bit headers
 # the DOS build compiles against, the DOSBox emulator its tests run in, mtools for the DOS
-# floppy image and the FAT disks of the emulator tests, mandoc to lint the manual page, and
-# the MinGW-w64 cross compiler of the Windows build with Wine (64-bit) to run its tests.
+# floppy image and the FAT disks of the emulator tests, mandoc to lint the manual page,
+# lintian to check the Debian package, and the MinGW-w64 cross compiler of the Windows build
+# with Wine (64-bit) to run its tests.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev libc6-dev-i386 dosbox python3 mtools mandoc
+packages=(cmake ninja-build g++ libgtest-dev clang libclang-rt-14-dev libc6-dev-i386 dosbox python3 mtools mandoc lintian
   g++-mingw-w64-x86-64 wine wine64)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,7 @@
 # Builds VEXIL twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer, and
 # runs every test: the unit and end-to-end tests in both builds, the DOS build and its
 # floppy image in the emulator, the Windows build under Wine, the manuals, each fuzzer for a
-# fixed budget, and the install and Debian package of the plain build.
+# fixed budget, and the install and Debian package of the plain build (lintian included).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh -DVEXIL_WERROR=ON

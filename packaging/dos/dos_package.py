@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the DOS distribution: VEXIL.ZIP in the usual DOS package layout (BIN, DOC\\VEXIL
-with the manual and the example, APPINFO with the package description) and VEXIL.IMG, a
-1.44 MB FAT12 floppy holding VEXIL.COM, VEXIL.TXT and the example, made with mtools.
+with the manual, the licence and the example, APPINFO with the package description) and
+VEXIL.IMG, a 1.44 MB FAT12 floppy holding VEXIL.COM, VEXIL.TXT, LICENSE.TXT and the example,
+made with mtools.
 
 Every file, in both, is stamped with the start of the release date, so two builds of one
 release give the same bytes; a DOS clock at any later time finds them older than what
@@ -38,7 +39,8 @@ def release_time(date):
 def layout(args):
     """[(path in the package, host file)] with "/" between components, folders first."""
     return [("APPINFO/VEXIL.LSM", pathlib.Path(args.lsm)), ("BIN/VEXIL.COM", pathlib.Path(args.com)),
-            ("DOC/VEXIL/VEXIL.TXT", pathlib.Path(args.manual))] + example_files(args.example, "DOC/VEXIL/EXAMPLE/")
+            ("DOC/VEXIL/VEXIL.TXT", pathlib.Path(args.manual)),
+            ("DOC/VEXIL/LICENSE.TXT", pathlib.Path(args.licence))] + example_files(args.example, "DOC/VEXIL/EXAMPLE/")
 
 
 def folders(paths):
@@ -74,7 +76,7 @@ def mtools(image, stamp, *command):
 
 
 def write_image(path, files, stamp, serial):
-    """The floppy: VEXIL.COM and VEXIL.TXT at the root, the example in EXAMPLE."""
+    """The floppy: VEXIL.COM, VEXIL.TXT and LICENSE.TXT at the root, the example in EXAMPLE."""
     temporary = path.with_suffix(".tmp")
     temporary.unlink(missing_ok=True)
     mtools(temporary, stamp, "mformat", "-C", "-f", "1440", "-v", "VEXIL", "-N", serial, "::")
@@ -94,6 +96,7 @@ def write_image(path, files, stamp, serial):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for option, meaning in (("--com", "the built VEXIL.COM"), ("--manual", "VEXIL.TXT"),
+                            ("--licence", "LICENSE.TXT, the licence as a DOS text file"),
                             ("--lsm", "the package description VEXIL.LSM"),
                             ("--example", "the folder of the DOS example"),
                             ("--date", "the release date, YYYY-MM-DD"),

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The DOS distribution's contents: VEXIL.ZIP holds exactly the DOS package layout, each
-file the same bytes as what it was made from, and a package description in LSM form with
-every field and the banner's version; VEXIL.IMG is a 1.44 MB FAT12 floppy holding
-VEXIL.COM, VEXIL.TXT and the example in EXAMPLE, read back with mtools.
+file the same bytes as what it was made from (the licence as a DOS text file), and a
+package description in LSM form with every field, the banner's version, the MIT licence and
+a maintainer's address; VEXIL.IMG is a 1.44 MB FAT12 floppy holding VEXIL.COM, VEXIL.TXT,
+LICENSE.TXT and the example in EXAMPLE, read back with mtools.
 
 Exit code 0 when both are right, 1 otherwise."""
 
@@ -38,6 +39,10 @@ def check_lsm(data, version):
         problems.append(f"VEXIL.LSM: version {fields.get('Version')!r}, the banner says {version!r}")
     if not re.fullmatch(r"\d{4}-\d\d-\d\d", fields.get("Entered-date", "")):
         problems.append("VEXIL.LSM: the entered date is no YYYY-MM-DD")
+    if fields.get("Copying-policy") != "MIT":
+        problems.append(f"VEXIL.LSM: copying policy {fields.get('Copying-policy')!r}, not the MIT licence")
+    if not re.fullmatch(r"[^<>]+ <[^@<>\s]+@[^@<>\s]+\.[a-z]+>", fields.get("Maintained-by", "")):
+        problems.append(f"VEXIL.LSM: {fields.get('Maintained-by')!r} is no 'Name <address>'")
     return problems
 
 
@@ -70,10 +75,12 @@ def check_image(path, sources):
 def main():
     args = options(__doc__, [("--zip", "the built VEXIL.ZIP"), ("--image", "the built VEXIL.IMG"),
                              ("--vexil", "the built VEXIL.COM"), ("--manual", "doc/VEXIL.TXT"),
+                             ("--licence", "LICENSE, the licence as written"),
                              ("--banner", "the banner line VEXIL prints first")]).parse_args()
     version = args.banner.rsplit(" ", 1)[-1]
     sources = {"BIN/VEXIL.COM": pathlib.Path(args.vexil).read_bytes(),
-               "DOC/VEXIL/VEXIL.TXT": pathlib.Path(args.manual).read_bytes()}
+               "DOC/VEXIL/VEXIL.TXT": pathlib.Path(args.manual).read_bytes(),
+               "DOC/VEXIL/LICENSE.TXT": pathlib.Path(args.licence).read_bytes().replace(b"\n", b"\r\n")}
     sources.update({f"DOC/VEXIL/EXAMPLE/{name}": (EXAMPLE / name).read_bytes() for name in EXAMPLE_FILES})
     problems = check_zip(args.zip, sources, version) + check_image(args.image, sources)
     return finish(problems, "dos_package passed")

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Checks what users install, from a configured and built host build folder: `cmake
-# --install` with a prefix and DESTDIR puts exactly bin/vexil and share/man/man1/vexil.1
-# there, and the Debian package CPack makes carries the right metadata and files; the
-# program from each builds examples/hello, and a second run finds it up to date.
+# --install` with a prefix and DESTDIR puts exactly the program, its manual page and its
+# documents there, as written; the Debian package CPack makes carries the right metadata,
+# the same files in Debian's layout (the licence as a machine-readable copyright file, the
+# changelog, the lintian override) and passes lintian with nothing to report but the
+# documented overrides. The program from each builds examples/hello, and a second run finds
+# it up to date.
 #
 # usage: tests/install/check.sh BUILD_FOLDER
 set -euo pipefail
@@ -28,18 +31,54 @@ build_example() {
   [ "$second" = "HELLO  Already up to date" ] || fail "$2: the second run said '$second'"
 }
 
+# The documents of both installs, in the documents' folder: the name, then the source.
+documents=(
+  "README.md README.md" "VEXIL.TXT doc/VEXIL.TXT" "examples/greet.c examples/hello/greet.c"
+  "examples/greet.h examples/hello/greet.h" "examples/main.c examples/hello/main.c"
+  "examples/makefile examples/hello/makefile")
+# Lists the files under root, sorted, on one line.
+files_of() { (cd "$1" && find . -type f | sort | tr '\n' ' '); }
+# The files expected: those given, then the documents in folder, with ".gz" added to each
+# over 4 KB when compress is given (as Debian's policy asks), sorted, on one line.
+expected_files() {
+  local folder="$1" compress="$2"; shift 2
+  { printf '%s\n' "$@"
+    for entry in "${documents[@]}"; do
+      if [ -n "$compress" ] && [ "$(wc -c <"$repo/${entry#* }")" -gt 4096 ]; then
+        echo "$folder/${entry%% *}.gz"
+      else
+        echo "$folder/${entry%% *}"
+      fi
+    done; } | sort | tr '\n' ' '
+}
+# Every document in folder holds its source's bytes, unpacked where it is compressed.
+check_documents() {
+  local folder="$1" what="$2"
+  for entry in "${documents[@]}"; do
+    local path="$folder/${entry%% *}" source="$repo/${entry#* }"
+    if [ -f "$path.gz" ]; then
+      zcat "$path.gz" | cmp -s - "$source" || fail "$what: $path.gz differs from $source"
+    else
+      cmp -s "$path" "$source" || fail "$what: $path differs from $source"
+    fi
+  done
+}
+
 DESTDIR="$work/root" cmake --install "$build" --prefix /opt/vexil >/dev/null
-installed="$(cd "$work/root" && find . -type f | sort | tr '\n' ' ')"
-[ "$installed" = "./opt/vexil/bin/vexil ./opt/vexil/share/man/man1/vexil.1 " ] \
-  || fail "cmake --install put: $installed"
+installed="$(files_of "$work/root")"
+expected="$(expected_files ./opt/vexil/share/doc/vexil "" ./opt/vexil/bin/vexil ./opt/vexil/share/man/man1/vexil.1 \
+  ./opt/vexil/share/doc/vexil/LICENSE)"
+[ "$installed" = "$expected" ] || fail "cmake --install put: $installed"
+check_documents "$work/root/opt/vexil/share/doc/vexil" install
 cmp -s "$work/root/opt/vexil/share/man/man1/vexil.1" "$repo/doc/vexil.1" || fail "the installed page differs"
+cmp -s "$work/root/opt/vexil/share/doc/vexil/LICENSE" "$repo/LICENSE" || fail "install: the licence differs"
 build_example "$work/root/opt/vexil/bin/vexil" install
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 deb=("$work"/deb/*.deb)
 [ ${#deb[@]} -eq 1 ] || fail "cpack made ${#deb[@]} packages"
 # The package's version is the one the program prints in its banner.
-banner="$("$build/vexil" -x 2>/dev/null || true)"  # an invalid option: the banner, then a halt
+banner="$("$work/root/opt/vexil/bin/vexil" -x 2>/dev/null || true)"  # an invalid option: the banner, then a halt
 version="$(printf '%s\n' "$banner" | head -1 | tr -d '\r' | sed -n 's/.* Version //p')"
 [ -n "$version" ] || fail "the built vexil prints no version in its banner"
 arch="$(dpkg --print-architecture)"
@@ -53,8 +92,29 @@ done
 [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "the statically linked program depends on packages"
 [ "$(basename "$deb")" = "vexil_$version-1_$arch.deb" ] || fail "the package is named $(basename "$deb")"
 dpkg-deb -x "$deb" "$work/deb-root"
-files="$(cd "$work/deb-root" && find . -type f | sort | tr '\n' ' ')"
-[ "$files" = "./usr/bin/vexil ./usr/share/man/man1/vexil.1.gz " ] || fail "the package holds: $files"
+files="$(files_of "$work/deb-root")"
+expected="$(expected_files ./usr/share/doc/vexil compress ./usr/bin/vexil ./usr/share/man/man1/vexil.1.gz \
+  ./usr/share/doc/vexil/copyright ./usr/share/doc/vexil/changelog.Debian.gz ./usr/share/lintian/overrides/vexil)"
+[ "$files" = "$expected" ] || fail "the package holds: $files"
+doc="$work/deb-root/usr/share/doc/vexil"
+check_documents "$doc" deb
 zcat "$work/deb-root/usr/share/man/man1/vexil.1.gz" | cmp -s - "$repo/doc/vexil.1" || fail "the packaged page differs"
+zcat "$doc/changelog.Debian.gz" | cmp -s - "$repo/packaging/debian/changelog" || fail "the package's changelog differs"
+cmp -s "$work/deb-root/usr/share/lintian/overrides/vexil" "$repo/packaging/debian/lintian-overrides" \
+  || fail "the package's lintian overrides differ"
+# The copyright file holds the licence: its holders, and its terms indented, " ." for an empty line.
+holders="$(sed -n 's/^Copyright (c) //p' "$repo/LICENSE")"
+grep -qx "Copyright: $holders" "$doc/copyright" || fail "the copyright file does not name '$holders'"
+sed -n '/^Permission/,$p' "$repo/LICENSE" >"$work/terms"
+sed -n '/^License: Expat$/,$p' "$doc/copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' \
+  | cmp -s - "$work/terms" || fail "the copyright file's terms are not those of LICENSE"
+# lintian reports nothing, not even a warning; shown, the overrides are exactly those the
+# package documents, so each is still needed.
+report="$(lintian --fail-on error,warning "$deb" 2>&1)" || fail "lintian fails the package:"$'\n'"$report"
+report="$(printf '%s\n' "$report" | grep -v '^running with root privileges' || true)"
+[ -z "$report" ] || fail "lintian reports:"$'\n'"$report"
+overridden="$(lintian --fail-on none --show-overrides "$deb" 2>/dev/null | sed -n 's/^O: //p' | sort)"
+documented="$(grep -v '^#' "$repo/packaging/debian/lintian-overrides" | sort)"
+[ "$overridden" = "$documented" ] || fail "lintian overrode:"$'\n'"$overridden"$'\n'"not:"$'\n'"$documented"
 build_example "$work/deb-root/usr/bin/vexil" deb
 echo "install and Debian package pass"

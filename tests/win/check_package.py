@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The Windows distribution: VEXIL-WIN64.ZIP holds exactly its layout, each file the same
-bytes as what it was made from, WINDOWS.TXT a DOS text file that names the banner's
-version; and the unpacked VEXIL.EXE, under Wine, builds the example with cmd.exe, finds it
+bytes as what it was made from (the licence as a DOS text file), WINDOWS.TXT a DOS text
+file that names the banner's version; and the unpacked VEXIL.EXE, under Wine, builds the example with cmd.exe, finds it
 up to date the second time and cleans it, the example's files stamped 2000-01-01 so that
 what the run makes is newer at any clock. As Wine now and then fails to start a process,
 the example's three runs are made once more, in a fresh folder, when they fail; the second
@@ -47,13 +47,15 @@ def check_contents(archive, args):
     problems = []
     sources = {"VEXIL/VEXIL.EXE": pathlib.Path(args.exe), "VEXIL/VEXIL.TXT": pathlib.Path(args.manual)}
     sources.update({f"VEXIL/EXAMPLE/{name}": EXAMPLE / name for name in EXAMPLE_FILES})
+    contents = {name: source.read_bytes() for name, source in sources.items()}
+    contents["VEXIL/LICENSE.TXT"] = pathlib.Path(args.licence).read_bytes().replace(b"\n", b"\r\n")
     files = {info.filename for info in archive.infolist() if not info.is_dir()}
-    expected = set(sources) | {"VEXIL/WINDOWS.TXT"}
+    expected = set(contents) | {"VEXIL/WINDOWS.TXT"}
     if files != expected:
         problems.append(f"the zip holds {sorted(files)}, not {sorted(expected)}")
-    for name, source in sources.items():
-        if name in files and archive.read(name) != source.read_bytes():
-            problems.append(f"{name} differs from {source}")
+    for name, content in contents.items():
+        if name in files and archive.read(name) != content:
+            problems.append(f"{name} differs from what it was made from")
     if "VEXIL/WINDOWS.TXT" in files:
         notes = archive.read("VEXIL/WINDOWS.TXT")
         if re.search(rb"(?<!\r)\n", notes) or any(len(line) > 79 for line in notes.split(b"\r\n")):
@@ -101,6 +103,7 @@ def main():
     args = options(__doc__, [("--zip", "the VEXIL-WIN64.ZIP to check"),
                              ("--exe", "the built VEXIL.EXE it was made from"),
                              ("--manual", "the VEXIL.TXT it was made from"),
+                             ("--licence", "the LICENSE it was made from"),
                              ("--testkit", "folder of HARNESS.EXE"),
                              ("--banner", "the banner line VEXIL prints first"),
                              ("--prefix", "the Wine prefix to use (made when missing)")]).parse_args()
