@@ -15,9 +15,10 @@ HEAP_OVERHEAD = 256
 
 
 def heap_size(map_file):
+    """The heap of a full data segment: from the BSS to the stack reserve below the stack top."""
     text = pathlib.Path(map_file).read_text()
-    symbol = {name: int(value, 16) for value, name in re.findall(r"0x([0-9a-f]+)\s+(__heap_\w+) = ", text)}
-    return symbol["__heap_limit"] - symbol["__heap_start"]
+    symbol = {name: int(value, 16) for value, name in re.findall(r"0x([0-9a-f]+)\s+(__\w+) = ", text)}
+    return symbol["__stack_top"] - symbol["__stack_reserve"] - symbol["__heap_start"]
 
 
 def makefile_of_size(size):

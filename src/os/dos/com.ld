@@ -1,27 +1,42 @@
-/* Memory map of a .COM program of the DOS build: one 64 KB segment holding, from offset
-   100h, the entry stub, code, data and BSS, then the heap, then the stack reserve below a
-   fixed stack top. The link fails on static constructors and on a map that does not fit.
-   The command line defines __stack_reserve and __min_heap (--defsym). */
+/* Memory map of a .COM program of the DOS build, a small-model program: the code stays in
+   the PSP's segment from offset 100h, and the data segment (DS = ES = SS) begins at the
+   last paragraph boundary below the data, which follows the code in the file. It holds the
+   read-only data, data and BSS from a small offset above 0 (so no object sits at the null
+   pointer), then the heap, then the stack reserve below the stack top, which the start
+   puts at the end of the segment or of the memory DOS gave, whichever comes first.
+
+   The two segments' offsets overlap, so ld's check of overlapping sections is off
+   (--no-check-sections) and the assertions below state the layout instead. The link also
+   fails on static constructors and on a map whose smallest run does not fit. The command
+   line defines __stack_reserve and __min_heap (--defsym). */
 OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
-__segment_paragraphs = 0x1000;
+/* The highest stack top: ESP must stay below 10000h, where 32-bit addressing would pass
+   the end of the segment. */
 __stack_top = 0xFFFC;
 
 SECTIONS
 {
-    . = 0x100;
-    .text : { KEEP(*(.start)) *(.text .text.*) }
-    .rodata : { *(.rodata .rodata.*) }
-    .data : { *(.data .data.*) }
-    .ctors_check : {
+    .text 0x100 : { KEEP(*(.start)) *(.text .text.*) }
+    __code_end = .;
+    __data_image = ALIGN(__code_end, 4);  /* the file offset of the data, aligned for its words */
+    __data_base = (__data_image - 1) & ~0xF;
+    __data_paragraph = __data_base >> 4;
+
+    /* Each loaded section of the data segment lies in the file at its offset plus the base. */
+    .rodata __data_image - __data_base : AT(ADDR(.rodata) + __data_base) { *(.rodata .rodata.*) }
+    .data : AT(ADDR(.data) + __data_base) { *(.data .data.*) }
+    .ctors_check : AT(ADDR(.ctors_check) + __data_base) {
         __ctors_start = .;
         KEEP(*(.init_array .init_array.* .ctors .ctors.* .preinit_array))
         __ctors_end = .;
     }
     .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.*) *(COMMON) __bss_end = .; }
     __heap_start = __bss_end;
-    __heap_limit = __stack_top - __stack_reserve;
+    /* Paragraphs from the PSP that the smallest run needs: code, data, BSS, the minimum
+       heap and the stack reserve up to a stack top 4 bytes below a paragraph boundary. */
+    __min_paragraphs = __data_paragraph + ((__heap_start + __min_heap + __stack_reserve + 4 + 15) >> 4);
     /* Notes, unwind tables (none are emitted) and the relocation and GOT sections, which
        stay empty in a static link of position-dependent code. They are named so that any
        other section is an error of the link (--orphan-handling=error), never bytes in an
@@ -30,4 +45,12 @@ SECTIONS
 }
 
 ASSERT(__ctors_end == __ctors_start, "static constructors cannot run in a .COM program: remove them")
-ASSERT(__heap_start + __min_heap + __stack_reserve <= __stack_top, "code, data, BSS, minimum heap and stack do not fit one 64 KB segment")
+ASSERT(__code_end <= 0x10000, "the code does not fit its 64 KB segment")
+ASSERT(ADDR(.rodata) > 0 && ADDR(.rodata) <= 16, "the data must start above offset 0, in its first paragraph")
+/* What the check of overlapping sections would say: in the file the data image follows the
+   code, and in the data segment each section follows the one before. */
+ASSERT(LOADADDR(.rodata) >= ADDR(.text) + SIZEOF(.text), "the data image lies over the code")
+ASSERT(ADDR(.data) >= ADDR(.rodata) + SIZEOF(.rodata), "the data lies over the read-only data")
+ASSERT(ADDR(.ctors_check) >= ADDR(.data) + SIZEOF(.data), "the constructor list lies over the data")
+ASSERT(ADDR(.bss) >= ADDR(.ctors_check) + SIZEOF(.ctors_check), "the BSS lies over the data")
+ASSERT(__heap_start + __min_heap + __stack_reserve <= __stack_top, "data, BSS, minimum heap and stack do not fit the 64 KB data segment")

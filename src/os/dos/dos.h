@@ -1,5 +1,6 @@
-// INT 21h and the program segment prefix, for a .COM program whose code, data and stack
-// share one segment: DS = ES = SS = CS = the PSP segment, so near pointers are DOS offsets.
+// INT 21h and the program segment prefix, for a .COM program of the small model: the code
+// in the PSP's segment (CS), data, heap and stack in the data segment (DS = ES = SS), so near
+// pointers are the offsets DOS expects with DS or ES.
 #pragma once
 #include <stdint.h>
 
@@ -25,19 +26,21 @@ inline uint16_t near_offset(const void* pointer) {
 // command tail, which the start copies out first.
 enum : uint16_t { PSP_TRANSFER_AREA = 0x80 };
 
-// Makes area the disk transfer area (1Ah), unless it is the one already set.
-void set_transfer_area(const void* area);
+// Makes the PSP's area the disk transfer area again (1Ah), unless it is still set.
+void set_transfer_area();
 
 // Forgets which transfer area is set: EXEC gives the child its own, which may outlive it.
 void forget_transfer_area();
 
-// Fields of the PSP, read through asm: the compiler would take a read near address 0 for
-// a null dereference.
+// Fields of the PSP, reached through CS, the segment the PSP heads: reads, and copies of
+// count bytes from the PSP at offset into dest or from source into the PSP.
 uint8_t psp_byte(uint16_t offset);
 uint16_t psp_word(uint16_t offset);
+void psp_read(uint16_t offset, void* dest, unsigned count);
+void psp_write(uint16_t offset, const void* source, unsigned count);
 
-// The code segment, which in a .COM program is also its PSP segment.
-uint16_t code_segment();
+// The data segment, for the far pointers that DOS takes to its records.
+uint16_t data_segment();
 
 // A byte of another segment, read through FS, which the compiled code never uses.
 uint8_t far_byte(uint16_t segment, uint16_t offset);

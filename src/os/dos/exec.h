@@ -1,7 +1,12 @@
 // EXEC (INT 21h, 4B00h) with an explicit environment block, shared by VEXIL's launches
-// and the test harness, which hands VEXIL an environment of its own making.
+// and the test harness, which hands VEXIL an environment of its own making and may leave
+// it less memory.
 #pragma once
 #include <stdint.h>
+
+// Cuts this program's memory block down to the paragraph above its stack top (4Ah), so
+// that a program started next gets the rest; false when DOS refused.
+bool keep_own_memory();
 
 // Starts the program at path (at most 44 characters) with the tail (at most 126) and a
 // copy of the environment block at segment environment; returns the launch status.

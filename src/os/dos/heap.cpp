@@ -1,9 +1,12 @@
-// The heap: a bump allocator over the bytes between the end of the BSS and the stack
-// reserve, both placed by the linker script. The emulator does not stop a program at the
-// end of its segment, so every request is checked against that fixed limit.
+// The heap: a bump allocator over the bytes between the end of the BSS, placed by the
+// linker script, and the stack reserve below the stack top the start chose. The emulator
+// does not stop a program at the end of its memory, so every request is checked against
+// that limit.
 #include "platform/heap.h"
 
-extern "C" char __heap_start[], __heap_limit[];
+#include "os/dos/start.h"
+
+extern "C" char __heap_start[], __stack_reserve[];
 
 namespace {
 
@@ -12,7 +15,8 @@ unsigned heap_used;
 }  // namespace
 
 void* heap_alloc(unsigned size) {
-    unsigned free_bytes = static_cast<unsigned>(__heap_limit - __heap_start) - heap_used;
+    unsigned limit = stack_top - reinterpret_cast<uintptr_t>(__stack_reserve);
+    unsigned free_bytes = limit - reinterpret_cast<uintptr_t>(__heap_start) - heap_used;
     if (size > free_bytes) return nullptr;
     void* block = __heap_start + heap_used;
     heap_used += size;

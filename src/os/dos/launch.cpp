@@ -1,10 +1,12 @@
-// Program launch through EXEC. The launch area is one static record addressed through CS,
-// the only segment register that survives EXEC: the caller's DS, ESP and EBP are saved in
-// it, a temporary stack at PSP offset 100h carries the EXEC call, the memory block is cut
-// down to the paragraph above the stack top (4Ah) and the status comes from 4Dh.
+// Program launch through EXEC. Only CS survives EXEC, and the data segment lies a fixed
+// number of paragraphs above it, so that is where DS, ES and SS come back from; the
+// caller's ESP and EBP wait in the data segment. The memory block is cut down to the
+// paragraph above the stack top first (4Ah), a temporary stack at PSP offset 100h carries
+// the EXEC call, and the status comes from 4Dh.
 #include "os/dos/exec.h"
 
 #include "os/dos/dos.h"
+#include "os/dos/start.h"
 #include "platform/launch.h"
 
 namespace {
@@ -27,10 +29,8 @@ struct ExecBlock {
 static_assert(sizeof(ExecBlock) == 14, "EXEC parameter block layout");
 
 struct LaunchArea {
-    uint16_t saved_ds;  // also the stack segment
     uint32_t saved_esp;
     uint32_t saved_ebp;  // EXEC restores only the low halves of ESP and EBP
-    uint16_t psp;
     char name[NAME_SIZE];
     uint8_t tail_count;
     char tail[TAIL_SIZE];
@@ -41,7 +41,7 @@ struct LaunchArea {
 
 LaunchArea area;
 
-extern "C" char __stack_top[];
+extern "C" char __data_paragraph[];
 
 // Copies text with its NUL when it has at most limit characters; its length goes to length.
 bool copy_at_most(char* dest, unsigned limit, const char* text, unsigned& length) {
@@ -51,7 +51,7 @@ bool copy_at_most(char* dest, unsigned limit, const char* text, unsigned& length
     return true;
 }
 
-FarPointer far_to(const void* pointer) { return FarPointer{near_offset(pointer), area.psp}; }
+FarPointer far_to(const void* pointer) { return FarPointer{near_offset(pointer), data_segment()}; }
 
 // Fills both FCBs from the tail: each parse skips leading separators and leaves absent
 // parts as the default drive and blanks; the second starts where the first stopped.
@@ -62,48 +62,55 @@ void parse_fcbs() {
     dos_call(second);
 }
 
-// Shrinks the block and runs EXEC on the temporary stack; true when DOS refused either.
+// Runs EXEC on the temporary stack; true when DOS refused.
 bool run_exec() {
-    uint16_t paragraphs = static_cast<uint16_t>((reinterpret_cast<uintptr_t>(__stack_top) + 15) >> 4);
     bool refused;
     asm volatile(
-        "movw %%ds, %%cs:%c[ds]\n\t"
-        "movl %%esp, %%cs:%c[esp]\n\t"
-        "movl %%ebp, %%cs:%c[ebp]\n\t"
-        "movw %%cs:%c[psp], %%ax\n\t"
+        "movl %%esp, %c[esp]\n\t"
+        "movl %%ebp, %c[ebp]\n\t"
+        "movw %%cs, %%ax\n\t"
         "movw %%ax, %%ss\n\t"
         "movl $0x100, %%esp\n\t"
-        "movw %%ax, %%es\n\t"
-        "movb $0x4a, %%ah\n\t"
-        "int $0x21\n\t"
-        "jc 1f\n\t"
-        "movw %%cs, %%ax\n\t"
-        "movw %%ax, %%ds\n\t"
-        "movw %%ax, %%es\n\t"
         "movw %[name], %%dx\n\t"
         "movw %[exec], %%bx\n\t"
         "movw $0x4b00, %%ax\n\t"
-        "int $0x21\n"
-        "1:\n\t"
-        "movw %%cs:%c[ds], %%ax\n\t"
-        "movw %%ax, %%ss\n\t"
-        "movl %%cs:%c[esp], %%esp\n\t"
-        "movl %%cs:%c[ebp], %%ebp\n\t"
+        "int $0x21\n\t"
+        "movw %%cs, %%bx\n\t"
+        "leaw __data_paragraph(%%bx), %%ax\n\t"  // unlike add, it keeps the carry of the call
         "movw %%ax, %%ds\n\t"
         "movw %%ax, %%es\n\t"
+        "movw %%ax, %%ss\n\t"
+        "movl %c[esp], %%esp\n\t"
+        "movl %c[ebp], %%ebp\n\t"
         "cld"
-        : "=@ccc"(refused), "+b"(paragraphs)
-        : [ds] "i"(&area.saved_ds), [esp] "i"(&area.saved_esp), [ebp] "i"(&area.saved_ebp),
-          [psp] "i"(&area.psp), [name] "i"(area.name), [exec] "i"(&area.exec)
-        : "eax", "ecx", "edx", "esi", "edi", "memory", "cc");
+        : "=@ccc"(refused)
+        :
+        [esp] "i"(&area.saved_esp), [ebp] "i"(&area.saved_ebp), [name] "i"(area.name), [exec] "i"(&area.exec)
+        : "eax", "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
     return refused;
 }
 
 }  // namespace
 
+bool keep_own_memory() {
+    uint16_t paragraphs =
+        static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__data_paragraph) + ((stack_top + 15) >> 4));
+    bool refused;
+    asm volatile(
+        "movw %%cs, %%ax\n\t"
+        "movw %%ax, %%es\n\t"
+        "movb $0x4a, %%ah\n\t"
+        "int $0x21\n\t"
+        "movw %%ds, %%ax\n\t"
+        "movw %%ax, %%es"
+        : "=@ccc"(refused), "+b"(paragraphs)
+        :
+        : "eax", "memory", "cc");
+    return !refused;
+}
+
 int exec_program(const char* path, const char* tail, uint16_t environment) {
     unsigned length;
-    area.psp = code_segment();
     // A longer path or tail does not fit its field: the program cannot be started.
     if (!copy_at_most(area.name, NAME_SIZE - 1, path, length)) return -1;
     if (!copy_at_most(area.tail, TAIL_LIMIT, tail, length)) return -1;
@@ -111,6 +118,7 @@ int exec_program(const char* path, const char* tail, uint16_t environment) {
     area.tail[length] = '\r';
     parse_fcbs();
     area.exec = ExecBlock{environment, far_to(&area.tail_count), far_to(area.fcb1), far_to(area.fcb2)};
+    if (!keep_own_memory()) return -1;
     bool refused = run_exec();
     forget_transfer_area();
     if (refused) return -1;

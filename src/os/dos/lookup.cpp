@@ -1,6 +1,6 @@
 // Find first and find next (INT 21h, 4Eh and 4Fh) through one transfer area, the PSP's own
-// that DOS sets at the start, so that it is set (1Ah) only after a started program changed
-// it: each search copies its result, the state for find next included, into the caller's
+// that DOS sets at the start (reached through CS), so that it is set (1Ah) only after a
+// started program changed it: each search copies its result, the state for find next included, into the caller's
 // record, and a find next copies the record back first, so searches in different records
 // never disturb each other. Attribute 0: ordinary files only.
 #include "platform/lookup.h"
@@ -10,18 +10,6 @@
 static_assert(sizeof(FindRecord) == 43, "a FindRecord must be exactly the DOS transfer area");
 
 namespace {
-
-FindRecord* transfer() {
-    uintptr_t at = PSP_TRANSFER_AREA;
-    asm("" : "+r"(at));  // hidden from the compiler, which would take a fixed address for no object
-    return reinterpret_cast<FindRecord*>(at);
-}
-
-void copy(FindRecord* to, const FindRecord* from) {
-    auto* t = reinterpret_cast<uint8_t*>(to);
-    auto* f = reinterpret_cast<const uint8_t*>(from);
-    for (unsigned i = 0; i < sizeof(FindRecord); ++i) t[i] = f[i];
-}
 
 // DOSBox's driver for mounted FAT images reports a name without an extension with a dot
 // after it ("T3."), which DOS does not; the dot is dropped, or a dependent made under its
@@ -35,9 +23,9 @@ FindResult found(FindRecord* record) {
 
 // Runs find first or next on the transfer area; a match is copied to record.
 FindResult search(FindRecord* record, DosRegs regs) {
-    set_transfer_area(transfer());
+    set_transfer_area();
     if (dos_call(regs)) return FIND_NONE;
-    copy(record, transfer());
+    psp_read(PSP_TRANSFER_AREA, record, sizeof *record);
     return found(record);
 }
 
@@ -48,7 +36,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
 }
 
 FindResult find_next_entry(FindRecord* record) {
-    copy(transfer(), record);
+    psp_write(PSP_TRANSFER_AREA, record, sizeof *record);
     return search(record, DosRegs{0x4f00, 0, 0, 0, 0, 0});
 }
 

@@ -51,7 +51,7 @@ void write_status(const char* path, int status) {
 // The environment block of the remaining lines, as the segment EXEC takes.
 uint16_t build_environment(char* cursor) {
     environment_block(cursor, environment);
-    return static_cast<uint16_t>(code_segment() + (near_offset(environment) >> 4));
+    return static_cast<uint16_t>(data_segment() + (near_offset(environment) >> 4));
 }
 
 }  // namespace
