@@ -111,9 +111,10 @@ class Drive:
         self.store.write("HARNESS.COM", (self.testkit / "HARNESS.COM").read_bytes(), DEFAULT_STAMP)
         self.batch = []
 
-    def add_run(self, key, args, env, folder=None):
+    def add_run(self, key, args, env, folder=None, memory=None):
         """Has RUN.BAT run VEXIL.COM in folder KEY (or the one given) with the arguments and
-        exactly env; the results go to OUT under KEY."""
+        exactly env, and with only memory paragraphs when that is given; the results go to
+        OUT under KEY."""
         folder = folder or key
         tail = (" " + " ".join(args)) if args else ""
         if len(tail) > TAIL_LIMIT:
@@ -121,7 +122,7 @@ class Drive:
         self.store.make_folder(folder, DEFAULT_STAMP)
         lines = ["\\VEXIL.COM", tail] + env
         self.store.write(f"CTL/{key}.TXT", "\n".join(lines).encode("latin-1") + b"\n", DEFAULT_STAMP)
-        self.batch += [f"cd \\{dos_path(folder)}", f"\\HARNESS.COM {key}"]
+        self.batch += [f"cd \\{dos_path(folder)}", f"\\HARNESS.COM {key}" + (f" {memory}" if memory else "")]
 
     def add_case(self, key, case):
         check_dos_names([f.path for f in case.fixtures] + [path for path, _ in case.expect_files])
@@ -129,7 +130,8 @@ class Drive:
         for fixture in case.fixtures:
             data = fixture_bytes(fixture, self.program_of)
             self.store.write(f"{key}/{fixture.path}", data, fixture.stamp, fixture.attributes)
-        self.add_run(key, case.args, case.env)
+        # A case made from VEXIL.COM's limits may give it less memory than there is.
+        self.add_run(key, case.args, case.env, memory=getattr(case, "memory", None))
 
     def program_of(self, fixture):
         if fixture.kind == "toucher":

@@ -1,7 +1,9 @@
 """Cases made from VEXIL.COM's own limits, which a case file could only copy and let drift:
-the heap the link left between the BSS and the stack reserve (read from VEXIL.map) and
-the nesting depth the stack reserve holds (given by the build)."""
+the memory map the link made (read from VEXIL.map: the heap between the BSS and the stack
+reserve, and the memory the smallest run needs), the nesting depth the stack reserve holds
+(given by the build), and the number of rules the manuals promise that a heap holds."""
 
+import dataclasses
 import pathlib
 import re
 
@@ -12,13 +14,32 @@ SUITE = "limits"
 # Bytes the run takes from the heap besides the makefile's text block (the PATH macro and
 # its copy, the input record, one target and its name), with room to spare.
 HEAP_OVERHEAD = 256
+# Rules "oNNNN : cNNNN" with one command line each that the manuals say a full heap holds.
+RULES_WITH_COMMANDS = 620
+PATH_AND_COMSPEC = ["PATH=C:\\DOS;C:\\BIN", "COMSPEC=C:\\COMMAND.COM"]
+ALL_UP_TO_DATE = [b"ALL.TXT  Already up to date"]
+TOO_LARGE = [b"Halting - Out of memory,  makefile too large"]
 
 
-def heap_size(map_file):
-    """The heap of a full data segment: from the BSS to the stack reserve below the stack top."""
-    text = pathlib.Path(map_file).read_text()
-    symbol = {name: int(value, 16) for value, name in re.findall(r"0x([0-9a-f]+)\s+(__\w+) = ", text)}
-    return symbol["__stack_top"] - symbol["__stack_reserve"] - symbol["__heap_start"]
+@dataclasses.dataclass
+class MemoryCase(Case):
+    memory: int = None  # paragraphs DOS gives VEXIL.COM; None: all there is
+
+
+class MemoryMap:
+    """The symbols of VEXIL.map that place the data segment."""
+
+    def __init__(self, map_file):
+        text = pathlib.Path(map_file).read_text()
+        self.symbol = {name: int(value, 16) for value, name in re.findall(r"0x([0-9a-f]+)\s+(__\w+) = ", text)}
+        self.smallest = self.symbol["__min_paragraphs"]
+
+    def heap(self, memory=None):
+        """The heap of a run given memory paragraphs (all there is when None): it ends the
+        stack reserve below the stack top, 4 bytes below the end of the data segment or of
+        the memory, whichever comes first."""
+        segment = 0x10000 if memory is None else min(0x10000, (memory - self.symbol["__data_paragraph"]) * 16)
+        return segment - 4 - self.symbol["__stack_reserve"] - self.symbol["__heap_start"]
 
 
 def makefile_of_size(size):
@@ -27,11 +48,24 @@ def makefile_of_size(size):
     return rule + b"#" * (size - len(rule) - 1) + b"\n"
 
 
-def heap_case(name, size, stderr, exit_code):
-    case = Case(suite=SUITE, name=name, source=f"generated: a makefile of {size} bytes", stdout=[b"@banner"],
-                stderr=stderr, exit=exit_code)
-    case.fixtures = [Fixture("file", "makefile", makefile_of_size(size)), Fixture("file", "all.txt")]
+def rules_with_commands(count):
+    """The makefile of a first rule that needs nothing and count rules "oNNNN : cNNNN"
+    with the command line "T -c cNNNN", with CR LF line ends as a DOS editor writes them."""
+    lines = ["all.txt :"] + [f"o{n:04d} : c{n:04d}\r\n\tT -c c{n:04d}" for n in range(count)]
+    return "\r\n".join(lines).encode() + b"\r\n"
+
+
+def makefile_case(name, source, makefile, stdout, stderr, exit_code, memory=None, env=()):
+    case = MemoryCase(suite=SUITE, name=name, source=f"generated: {source}", env=list(env), stdout=stdout,
+                      stderr=stderr, exit=exit_code, memory=memory)
+    case.fixtures = [Fixture("file", "makefile", makefile), Fixture("file", "all.txt")]
     return case
+
+
+def heap_case(name, size, stderr, exit_code, memory=None):
+    where = f" with {memory} paragraphs of memory" if memory else ""
+    return makefile_case(name, f"a makefile of {size} bytes{where}", makefile_of_size(size), [b"@banner"], stderr,
+                         exit_code, memory)
 
 
 def chain_case(name, length, stdout, stderr, exit_code):
@@ -45,12 +79,20 @@ def chain_case(name, length, stdout, stderr, exit_code):
 
 
 def limit_cases(map_file, depth):
-    heap = heap_size(map_file)
-    too_large = [b"Halting - Out of memory,  makefile too large"]
+    memory = MemoryMap(map_file)
+    heap, smallest_heap = memory.heap(), memory.heap(memory.smallest)
     deepest = f"D{depth + 1:02d}".encode()
     return [
-        heap_case("dos_makefile_filling_the_heap", heap - HEAP_OVERHEAD, [b"ALL.TXT  Already up to date"], 0),
-        heap_case("dos_makefile_larger_than_the_heap", heap, too_large, 255),
+        heap_case("dos_makefile_filling_the_heap", heap - HEAP_OVERHEAD, ALL_UP_TO_DATE, 0),
+        heap_case("dos_makefile_larger_than_the_heap", heap, TOO_LARGE, 255),
+        makefile_case("dos_makefile_of_the_promised_rules", f"{RULES_WITH_COMMANDS} rules with a command each",
+                      rules_with_commands(RULES_WITH_COMMANDS), [b"@banner"], ALL_UP_TO_DATE, 0,
+                      env=PATH_AND_COMSPEC),
+        heap_case("dos_least_memory_fills_its_heap", smallest_heap - HEAP_OVERHEAD, ALL_UP_TO_DATE, 0,
+                  memory.smallest),
+        heap_case("dos_least_memory_halts_past_its_heap", smallest_heap, TOO_LARGE, 255, memory.smallest),
+        makefile_case("dos_less_than_the_least_memory", f"{memory.smallest - 1} paragraphs of memory",
+                      makefile_of_size(64), [], [b"Halting - Not enough memory"], 255, memory.smallest - 1),
         chain_case("dos_chain_as_deep_as_the_limit", depth,
                    [b"@banner", b"", b"SHOW.COM deep", b"[deep]"], [], 0),
         chain_case("dos_chain_deeper_than_the_limit", depth + 1, [b"@banner"],

@@ -1,4 +1,5 @@
-// The test harness: runs one case of the emulator tests. Its tail names the case (KEY);
+// The test harness: runs one case of the emulator tests. Its tail names the case (KEY) and
+// may give the paragraphs of memory the program gets ("KEY 3058"; all there is without);
 // \CTL\KEY.TXT holds the program path, the command tail and the environment strings, one
 // a line. The program runs with exactly that environment, its standard output and error
 // redirected to \OUT\KEY.OUT and \OUT\KEY.ERR; the launch status goes to \OUT\KEY.XIT.
@@ -10,6 +11,9 @@
 namespace {
 
 enum { KEY_SIZE = 9, PATH_SIZE = 32, CONTROL_SIZE = 16384, BLOCK_SIZE = 16384 };
+// Paragraphs that hold the largest environment the harness builds, with the program path
+// EXEC puts after it.
+enum : uint16_t { ENVIRONMENT_PARAGRAPHS = (BLOCK_SIZE + 128) / 16 };
 
 char control[CONTROL_SIZE + 1];
 alignas(16) char environment[BLOCK_SIZE + 3];
@@ -48,6 +52,56 @@ void write_status(const char* path, int status) {
     close_file(handle);
 }
 
+// A memory block call that takes the block's segment in ES: resize (4Ah) or free (49h);
+// true when DOS agreed.
+bool block_call(uint16_t ax, uint16_t segment, uint16_t paragraphs) {
+    bool refused;
+    asm volatile("movw %%dx, %%es\n\tint $0x21\n\tmovw %%ds, %%dx\n\tmovw %%dx, %%es"
+                 : "=@ccc"(refused), "+a"(ax), "+b"(paragraphs), "+d"(segment)
+                 :
+                 : "memory");
+    return !refused;
+}
+
+// The segment of the largest free block, allocated whole; FFFFh when none is left.
+uint16_t allocate_largest() {
+    DosRegs largest{0x4800, 0xffff, 0, 0, 0, 0};
+    dos_call(largest);  // refused: BX holds the size of the largest free block
+    return largest.bx ? dos_result(0x4800, largest.bx, 0, nullptr) : 0xffff;
+}
+
+bool cut(uint16_t segment, uint16_t paragraphs) {
+    return segment != 0xffff && block_call(0x4a00, segment, paragraphs);
+}
+
+// Leaves exactly paragraphs of free memory where EXEC puts the next program: DOS places the
+// copy of the environment in the first free block that holds it, then gives the program
+// the largest. The harness keeps only its own block and, from the largest free block each
+// time, takes a block for the environment, a plug of one paragraph, a block of paragraphs
+// and all that is left; it frees the first and the third. Only allocating the largest
+// block keeps each piece next to the one before, clear of the smaller free blocks below
+// the harness. False when there is not that much memory, or when paragraphs would not make
+// the largest free block.
+bool leave_memory(uint16_t paragraphs) {
+    if (paragraphs <= ENVIRONMENT_PARAGRAPHS || !keep_own_memory()) return false;
+    uint16_t hole = allocate_largest();
+    if (!cut(hole, ENVIRONMENT_PARAGRAPHS) || !cut(allocate_largest(), 1)) return false;
+    uint16_t program = allocate_largest();
+    if (!cut(program, paragraphs)) return false;
+    allocate_largest();  // all that is left, if anything is
+    return block_call(0x4900, hole, 0) && block_call(0x4900, program, 0);
+}
+
+// The number in the tail from offset on, after blanks; 0 when none is there.
+uint16_t number_at(unsigned offset) {
+    uint16_t value = 0;
+    while (psp_byte(static_cast<uint16_t>(offset)) == ' ') ++offset;
+    for (char c; (c = static_cast<char>(psp_byte(static_cast<uint16_t>(offset)))) >= '0' && c <= '9';
+         ++offset)
+        value = static_cast<uint16_t>(value * 10 + (c - '0'));
+    return value;
+}
+
 // The environment block of the remaining lines, as the segment EXEC takes.
 uint16_t build_environment(char* cursor) {
     environment_block(cursor, environment);
@@ -66,10 +120,11 @@ extern "C" int program_main() {
         key[n] = c;
     }
     key[n] = '\0';
+    uint16_t memory = number_at(start + n);
 
     char path[PATH_SIZE];
     case_path(path, "\\CTL\\", key, ".TXT");
-    if (!read_control(path, control, CONTROL_SIZE)) return 1;
+    if (!read_control(path, control, CONTROL_SIZE) || (memory && !leave_memory(memory))) return 1;
     char* cursor = control;
     const char* program = next_line(cursor);
     const char* tail = next_line(cursor);
