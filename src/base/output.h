@@ -3,7 +3,9 @@
 #pragma once
 #include "platform/console.h"
 
-void say(int handle, const char* format, ...);
+// The compiler checks the arguments against the format as it does for printf: a record's
+// link (rules/link.h) must be passed as its pointer.
+void say(int handle, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Prints a message on standard error and ends the run with exit code 255.
-[[noreturn]] void halt(const char* format, ...);
+[[noreturn]] void halt(const char* format, ...) __attribute__((format(printf, 1, 2)));

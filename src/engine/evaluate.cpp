@@ -130,7 +130,7 @@ int make_target(const char* name, const FindRecord* handed) {
     if (depth == MAX_MAKE_DEPTH) halt("Halting - The dependencies of %s are nested too deeply\n", name);
     TargetEntry* first = first_target_named(upper);
     // A name in upper case may be a buffer of the caller's; the entry's name is the same text.
-    const char* key = first && text_equal(name, first->name) ? first->name : name;
+    const char* key = first && text_equal(name, first->name) ? first->name.get() : name;
     if (first && remembered(first, name)) {
         if (depth + first->height > reached) reached = depth + first->height;
         return first->outcome;

@@ -129,11 +129,11 @@ void Parser::apply(int event) {
 
 void dump_database() {
     for (MacroEntry* m = macro_list; m; m = m->next)
-        say(HANDLE_OUT, "macro name = %s body = %s\n", m->name, m->body);
+        say(HANDLE_OUT, "macro name = %s body = %s\n", m->name.get(), m->body.get());
     for (TargetEntry* t = target_list; t; t = t->next) {
-        say(HANDLE_OUT, "TARGET:\t%s\n", t->name);
-        for (DependentNode* d = t->dependents; d; d = d->next) say(HANDLE_OUT, "DEPNT:\t%s\n", d->name);
-        for (CommandNode* c = t->commands; c; c = c->next) say(HANDLE_OUT, "CMD:\t%s\n", c->text);
+        say(HANDLE_OUT, "TARGET:\t%s\n", t->name.get());
+        for (DependentNode* d = t->dependents; d; d = d->next) say(HANDLE_OUT, "DEPNT:\t%s\n", d->name.get());
+        for (CommandNode* c = t->commands; c; c = c->next) say(HANDLE_OUT, "CMD:\t%s\n", c->text.get());
     }
 }
 

@@ -145,7 +145,7 @@ DependentNode* add_dependent(TargetEntry* entry, const char* name) {
 }
 
 void add_command(TargetEntry* entry, char* text) {
-    CommandNode** link = &entry->commands;
+    Link<CommandNode>* link = &entry->commands;
     while (*link) link = &(*link)->next;
     CommandNode* node = static_cast<CommandNode*>(checked_alloc(sizeof(CommandNode)));
     node->text = text;

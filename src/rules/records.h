@@ -1,16 +1,18 @@
 // The rule database: targets with their dependents and command lines, and the macros.
-// Records are appended at the tail of their lists (creation order) and never released.
+// Records are appended at the tail of their lists (creation order) and never released; they
+// refer to each other and to their texts through links, which are 16-bit on DOS.
 #pragma once
+#include "rules/link.h"
 
 struct DependentNode {
-    const char* name;  // as written in the makefile, or as a lookup upper-cased it
-    DependentNode* next;
-    DependentNode* same_hash;  // the entry's earlier dependent whose name hashes alike
+    Link<const char> name;  // as written in the makefile, or as a lookup upper-cased it
+    Link<DependentNode> next;
+    Link<DependentNode> same_hash;  // the entry's earlier dependent whose name hashes alike
 };
 
 struct CommandNode {
-    char* text;  // points into the makefile's writable text block
-    CommandNode* next;
+    Link<char> text;  // points into the makefile's writable text block
+    Link<CommandNode> next;
 };
 
 // The date a target entry carries while its file does not exist: below every real stamp, so
@@ -18,8 +20,8 @@ struct CommandNode {
 enum : unsigned short { MISSING_FILE_DATE = 0 };
 
 struct TargetEntry {
-    const char* name;     // upper case
-    unsigned short date;  // as the last evaluation found it
+    Link<const char> name;  // upper case
+    unsigned short date;    // as the last evaluation found it
     unsigned short time;
     unsigned short active;  // evaluations of this entry now in progress
     // The engine's memory of the last complete evaluation of this name (kept in the name's
@@ -28,18 +30,18 @@ struct TargetEntry {
     unsigned short judged;
     unsigned short height;
     unsigned short outcome;
-    const char* judged_as;
-    DependentNode* dependents;
-    CommandNode* commands;
-    TargetEntry* next;
-    TargetEntry* same_hash;  // the next entry, in creation order, whose name hashes alike
+    Link<const char> judged_as;
+    Link<DependentNode> dependents;
+    Link<CommandNode> commands;
+    Link<TargetEntry> next;
+    Link<TargetEntry> same_hash;  // the next entry, in creation order, whose name hashes alike
 };
 
 struct MacroEntry {
-    const char* name;  // case kept
-    const char* body;
-    MacroEntry* next;
-    MacroEntry* same_hash;  // an older macro whose name hashes alike
+    Link<const char> name;  // case kept
+    Link<const char> body;
+    Link<MacroEntry> next;
+    Link<MacroEntry> same_hash;  // an older macro whose name hashes alike
 };
 
 extern TargetEntry* target_list;

@@ -65,7 +65,7 @@ Transcript run(const World& w, bool plain) {
         if (parse_makefile("makefile")) halt("Halting - Makefile contains syntax errors\n");
         flag_n = w.n ? 1 : 0;
         std::vector<std::string> names = w.targets;
-        if (names.empty() && target_list) names.push_back(target_list->name);
+        if (names.empty() && target_list) names.push_back(target_list->name.get());
         for (const std::string& name : names)
             if (!(plain ? reference::make_target(name.c_str()) : make_target(name.c_str())))
                 say(HANDLE_ERR, "%s  Already up to date\n", name.c_str());

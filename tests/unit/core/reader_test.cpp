@@ -37,8 +37,8 @@ class ReaderTest : public CoreTest {
         for (TargetEntry* t = target_list; t; t = t->next) {
             db += t->name;
             db += ":";
-            for (DependentNode* d = t->dependents; d; d = d->next) db += std::string(" ") + d->name;
-            for (CommandNode* c = t->commands; c; c = c->next) db += std::string(" [") + c->text + "]";
+            for (DependentNode* d = t->dependents; d; d = d->next) db += std::string(" ") + d->name.get();
+            for (CommandNode* c = t->commands; c; c = c->next) db += std::string(" [") + c->text.get() + "]";
             db += "\n";
         }
         return db;

@@ -11,7 +11,8 @@ class RulesTest : public CoreTest {
   protected:
     static std::string macros() {
         std::string all;
-        for (MacroEntry* m = macro_list; m; m = m->next) all += std::string(m->name) + "=" + m->body + ";";
+        for (MacroEntry* m = macro_list; m; m = m->next)
+            all += std::string(m->name) + "=" + m->body.get() + ";";
         return all;
     }
 };
