@@ -14,8 +14,11 @@ SUITE = "limits"
 # Bytes the run takes from the heap besides the makefile's text block (the PATH macro and
 # its copy, the input record, one target and its name), with room to spare.
 HEAP_OVERHEAD = 256
-# Rules "oNNNN : cNNNN" with one command line each that the manuals say a full heap holds.
-RULES_WITH_COMMANDS = 620
+# The rules of each shape that the manuals say a full heap holds, each line of a rule as
+# the makefile gives it for rule NNNN.
+PROMISED_RULES = [("rules_with_a_command", 800, ["o{0} : c{0}", "\tT -c c{0}"]),
+                  ("rules_with_a_dependent", 1100, ["o{0} : c{0}"]),
+                  ("rules_with_neither", 1500, ["o{0} :"])]
 PATH_AND_COMSPEC = ["PATH=C:\\DOS;C:\\BIN", "COMSPEC=C:\\COMMAND.COM"]
 ALL_UP_TO_DATE = [b"ALL.TXT  Already up to date"]
 TOO_LARGE = [b"Halting - Out of memory,  makefile too large"]
@@ -48,10 +51,10 @@ def makefile_of_size(size):
     return rule + b"#" * (size - len(rule) - 1) + b"\n"
 
 
-def rules_with_commands(count):
-    """The makefile of a first rule that needs nothing and count rules "oNNNN : cNNNN"
-    with the command line "T -c cNNNN", with CR LF line ends as a DOS editor writes them."""
-    lines = ["all.txt :"] + [f"o{n:04d} : c{n:04d}\r\n\tT -c c{n:04d}" for n in range(count)]
+def rules_makefile(count, shape):
+    """The makefile of a first rule that needs nothing and count rules of the shape, with
+    CR LF line ends as a DOS editor writes them."""
+    lines = ["all.txt :"] + [line.format(f"{n:04d}") for n in range(count) for line in shape]
     return "\r\n".join(lines).encode() + b"\r\n"
 
 
@@ -85,9 +88,9 @@ def limit_cases(map_file, depth):
     return [
         heap_case("dos_makefile_filling_the_heap", heap - HEAP_OVERHEAD, ALL_UP_TO_DATE, 0),
         heap_case("dos_makefile_larger_than_the_heap", heap, TOO_LARGE, 255),
-        makefile_case("dos_makefile_of_the_promised_rules", f"{RULES_WITH_COMMANDS} rules with a command each",
-                      rules_with_commands(RULES_WITH_COMMANDS), [b"@banner"], ALL_UP_TO_DATE, 0,
-                      env=PATH_AND_COMSPEC),
+        *(makefile_case(f"dos_{count}_{name}", f"{count} {name.replace('_', ' ')}", rules_makefile(count, shape),
+                        [b"@banner"], ALL_UP_TO_DATE, 0, env=PATH_AND_COMSPEC)
+          for name, count, shape in PROMISED_RULES),
         heap_case("dos_least_memory_fills_its_heap", smallest_heap - HEAP_OVERHEAD, ALL_UP_TO_DATE, 0,
                   memory.smallest),
         heap_case("dos_least_memory_halts_past_its_heap", smallest_heap, TOO_LARGE, 255, memory.smallest),
