@@ -181,8 +181,10 @@ def main():
     problems += check_table("vexil.1", section(page, r"^DIAGNOSTICS$", r"^[A-Z]"), host_messages)
     readme = pathlib.Path(args.readme).read_text()
     notes = pathlib.Path(args.windows_notes).read_text()
+    # The README speaks of every build: it may quote the messages of any.
+    every_message = {**host_messages, **dos_messages}
     for name, manual, messages in (("VEXIL.TXT", text, dos_messages), ("vexil.1", page, host_messages),
-                                   ("README.md", readme, host_messages), ("WINDOWS.TXT", notes, host_messages)):
+                                   ("README.md", readme, every_message), ("WINDOWS.TXT", notes, host_messages)):
         problems += check_quotes(name, manual, messages)
     parts = [("VEXIL.TXT", text, DOS), ("vexil.1", page, HOST), ("WINDOWS.TXT", notes, WIN),
              ("VEXIL.LSM", pathlib.Path(args.lsm).read_text(), DOS)] + readme_parts(readme)

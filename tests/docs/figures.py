@@ -5,9 +5,11 @@ made it (the files VEXIL.COM and VEXIL.EXE, the memory map of VEXIL.COM).
 Every statement of a figure is found by a phrase of STATEMENTS, which names the figure it
 states; a figure in characters, KB, MB or the like that no phrase explains is an error too,
 so that a new or reworded statement cannot escape the check. "about N KB" is right when N is
-the size in KB (of 1,024 bytes) rounded to the nearest whole number; a figure without
-"about" must be exact."""
+the size in KB (of 1,024 bytes) rounded to the nearest whole number; the memory VEXIL.COM
+needs is stated in whole KB rounded up (NEEDED); any other figure without "about" must be
+exact."""
 
+import math
 import re
 
 # The value of a figure on a platform: (fact, unit in bytes, or 1 for a count).
@@ -39,12 +41,17 @@ STATEMENTS = [
     (r"Nesting depth (\d+) targets", "depth"),
     (r"more than (\d+) targets, each a dependent", "depth"),
     (r"\((\d+) in VEXIL\.COM\)", "depth dos"),
-    (r"(\d+) KB of free memory", "segment"),
-    (r"(?:program's|one) (\d+) KB segment", "segment"),
-    (r"(?:keeps only|less than) its (?:own )?(\d+) KB", "segment"),
+    (r"(\d+) KB of free memory", "least memory"),
+    (r"at the (\d+) KB (?:it|VEXIL\.COM) needs to start", "least memory"),
+    (r"less than the (\d+) KB it needs to start", "least memory"),
+    (r"\((\d+) KB for its largest heap\)", "largest memory"),
+    (r"(?:gives it|With) (\d+) KB (?:of memory )?or more", "largest memory"),
+    (r"(?:own memory, at most|has less than) (\d+) KB", "largest memory"),
+    (r"a second one of up to (\d+) KB", "data segment"),
+    (r"down to (\d+) KB", "least heap"),
     (r"(?:VEXIL\.COM|It) is (about \d+) KB", "VEXIL.COM"),
     (r"console program of (about \d+) KB", "VEXIL.EXE"),
-    (r"heap of (about \d+) KB", "heap dos"),
+    (r"heap (?:of|is) (about \d+) KB", "heap dos"),
     (r"(\d+) KB stack reserve", "stack reserve"),
     (r"stack keeps (\d+) KB", "stack reserve"),
     (r"heap can grow to (\d+) MB", "heap win"),
@@ -54,9 +61,10 @@ STATEMENTS = [
     (r"not DOS's (\d+)", "EXEC path"),
     (r"a path over (\d+) characters", "EXEC path"),
 ]
-# Figures of examples and measurements, which no build fixes: what a 5 KB makefile leaves
-# free, the floppy's size.
-NOT_THE_PROGRAMS = [r"makefile of 5 KB with some 60 targets leaves about 29 KB free", r"1\.44 MB"]
+# The memory VEXIL.COM needs, which a manual rounds up.
+NEEDED = ("least memory", "largest memory")
+# Figures of measurements, which no build fixes: the floppy's size.
+NOT_THE_PROGRAMS = [r"1\.44 MB"]
 # A figure in a unit the program has limits or sizes in.
 FIGURE = re.compile(r"\b\d[\d,.]*(?:-byte| (?:characters|KB|MB|deep|buckets)\b| targets, each)")
 # DOS's own limit, not VEXIL's: the path EXEC takes.
@@ -106,17 +114,26 @@ def program_figures(src, com=None, com_map=None, exe=None):
         figures["VEXIL.EXE"] = (exe.stat().st_size, KB)
     if com_map:
         symbols = map_symbols(com_map)
-        figures["segment"] = (symbols["__segment_paragraphs"] * 16, KB)
-        figures["heap dos"] = (symbols["__heap_limit"] - symbols["__heap_start"], KB)
+        # The data segment of VEXIL.COM follows its code; its stack top lies 4 bytes below
+        # its end, and the heap ends the stack reserve below that.
+        segment = 0x10000
+        figures["data segment"] = (segment, KB)
+        figures["least memory"] = (symbols["__min_paragraphs"] * 16, KB)
+        figures["largest memory"] = (symbols["__data_paragraph"] * 16 + segment, KB)
+        figures["heap dos"] = (segment - 4 - symbols["__stack_reserve"] - symbols["__heap_start"], KB)
+        figures["least heap"] = (symbols["__min_heap"], KB)
         figures["stack reserve"] = (symbols["__stack_reserve"], KB)
     return figures
 
 
-def states(text, value, unit):
-    """Whether the stated text ("32", "about 13") gives value in unit."""
+def states(text, value, unit, rounded_up=False):
+    """Whether the stated text ("32", "about 13") gives value in unit, a plain figure rounded
+    up to a whole unit when rounded_up."""
     number = int(text.split()[-1])
     if text.startswith("about "):
         return round(value / unit) == number
+    if rounded_up:
+        return math.ceil(value / unit) == number
     return number * unit == value
 
 
@@ -130,7 +147,7 @@ def check_part(name, text, platform, figures):
             key = f"{fact} {platform}" if f"{fact} {platform}" in figures else fact
             if key not in figures:
                 unchecked.add(key)
-            elif not states(match[1], *figures[key]):
+            elif not states(match[1], *figures[key], rounded_up=fact in NEEDED):
                 value, unit = figures[key]
                 shown = value if unit == 1 else f"{value} bytes"
                 problems.append(f"{name}: '{match[0]}' disagrees with the program's {key}: {shown}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The rules by which the manuals check reads a figure: "about N KB" to the nearest KB,
-a plain figure exactly, a fact taken for the platform of the part it stands in, and a
-figure no phrase explains refused."""
+the memory VEXIL.COM needs rounded up, any other plain figure exactly, a fact taken for the
+platform of the part it stands in, and a figure no phrase explains refused."""
 
 import pathlib
 import sys
@@ -17,11 +17,14 @@ FIGURES = {"VEXIL.COM": (13172, KB), "stack reserve": (9216, KB), "depth dos": (
 
 class FiguresTest(unittest.TestCase):
     def test_rounding(self):
-        for stated, value, right in [("about 13", 13172, True), ("about 12", 13172, False),
-                                     ("about 40", 41364, True), ("about 41", 41364, False),
-                                     ("9", 9216, True), ("9", 9300, False), ("64", 65536, True)]:
-            with self.subTest(stated=stated, value=value):
-                self.assertEqual(states(stated, value, KB), right)
+        for stated, value, up, right in [("about 13", 13172, False, True), ("about 12", 13172, False, False),
+                                         ("about 40", 41364, False, True), ("about 41", 41364, False, False),
+                                         ("9", 9216, False, True), ("9", 9300, False, False),
+                                         ("64", 65536, False, True), ("48", 48832, False, False),
+                                         ("48", 48832, True, True), ("47", 48832, True, False),
+                                         ("76", 77040, True, True), ("75", 77040, True, False)]:
+            with self.subTest(stated=stated, value=value, rounded_up=up):
+                self.assertEqual(states(stated, value, KB, rounded_up=up), right)
 
     def test_statements(self):
         for text, platform, problems in [
