@@ -3,6 +3,7 @@
 #include "base/output.h"
 
 #include <stdarg.h>
+#include <stdint.h>
 
 #include "platform/limits.h"
 
@@ -28,17 +29,20 @@ void put_text(Sink& sink, const char* text) {
     while (*text) put(sink, *text++);
 }
 
-void put_number(Sink& sink, int value) {
-    char digits[12];
+void put_unsigned(Sink& sink, uint32_t value) {
+    char digits[10];
     int count = 0;
-    // Work in the negative range so the most negative value needs no special case.
-    int rest = value < 0 ? value : -value;
     do {
-        digits[count++] = static_cast<char>('0' - rest % 10);
-        rest /= 10;
-    } while (rest);
-    if (value < 0) put(sink, '-');
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
     while (count) put(sink, digits[--count]);
+}
+
+// An int holds at most 32 bits on every build, so its magnitude fits the unsigned digits.
+void put_number(Sink& sink, int value) {
+    if (value < 0) put(sink, '-');
+    put_unsigned(sink, value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
 }
 
 void format_to(int handle, const char* format, va_list args) {
@@ -54,6 +58,9 @@ void format_to(int handle, const char* format, va_list args) {
             ++p;
         } else if (*p == '%' && p[1] == 'd') {
             put_number(sink, va_arg(args, int));
+            ++p;
+        } else if (*p == '%' && p[1] == 'u') {
+            put_unsigned(sink, va_arg(args, uint32_t));
             ++p;
         } else {
             put(sink, *p);

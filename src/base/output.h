@@ -1,5 +1,6 @@
-// Formatted messages: the system's own small formatter (%s and %d only). Every "\n" of a
-// format goes out as CR LF, and a message goes out with one write as far as it fits.
+// Formatted messages: the system's own small formatter, which knows %s, %d (an int) and %u
+// (a uint32_t, the same 32 bits on every build). Every "\n" of a format goes out as CR LF,
+// and a message goes out with one write as far as it fits.
 #pragma once
 #include "platform/console.h"
 
