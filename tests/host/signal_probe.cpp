@@ -1,11 +1,13 @@
 // A program for signals_test.py to run under VEXIL: it writes its pid to probe.pid in the
-// current directory, waits for SIGINT, SIGTERM or SIGHUP, notes every delivery that comes
-// within a short while after the first in probe.log (one line "SIGNAL SENDER", the sender 0
-// for the kernel, as for a Ctrl-C typed at the terminal), then ends by the first signal as
-// a program without handlers would. Without a signal it exits with 0 after 15 seconds.
+// current directory, waits for SIGINT, SIGTERM, SIGHUP or SIGQUIT, notes every delivery that
+// comes within a short while after the first in probe.log (one line "SIGNAL SENDER", the
+// sender 0 for the kernel, as for a Ctrl-C typed at the terminal), then ends by the first
+// signal as a program without handlers would, but without a core file (the test allows VEXIL
+// one, to see that it leaves none). Without a signal it exits with 0 after 15 seconds.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,7 +28,10 @@ void on_signal(int signal_number, siginfo_t* info, void*) {
 }
 
 const char* name_of(int signal_number) {
-    return signal_number == SIGINT ? "INT" : signal_number == SIGTERM ? "TERM" : "HUP";
+    return signal_number == SIGINT    ? "INT"
+           : signal_number == SIGTERM ? "TERM"
+           : signal_number == SIGQUIT ? "QUIT"
+                                      : "HUP";
 }
 
 void write_file(const char* name, const char* text, int length) {
@@ -50,7 +55,9 @@ int main() {
     action.sa_sigaction = on_signal;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal_number, &action, nullptr);
+    rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
 
     char text[MAX_NOTES * 24];
     int length = snprintf(text, sizeof text, "%d\n", static_cast<int>(getpid()));

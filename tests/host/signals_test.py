@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Signals that reach VEXIL while a program runs, with real processes: a termination request
-sent to VEXIL is passed to the program, which ends before VEXIL, which then ends by the same
-signal; an interrupt sent to VEXIL alone, or typed at its terminal, reaches the program
-exactly once and halts the run as the program's failure does. The program is signal_probe
-(PROBE.EXE in the case folder), started directly or by a shell; after every run no process
-of it may be left. Exit code 0 when every row passed, 1 otherwise."""
+(SIGTERM, SIGHUP, or SIGQUIT, which Ctrl-\\ types) sent to VEXIL is passed to the program,
+which ends before VEXIL, which then ends by the same signal, with or without -i, and dumps
+no core though its limit allows one; an interrupt sent to VEXIL alone, or typed at its
+terminal, reaches the program exactly once and halts the run as the program's failure does.
+The program is signal_probe (PROBE.EXE in the case folder), started directly or by a shell;
+after every run no process of it may be left. Exit code 0 when every row passed, 1
+otherwise."""
 
 import fcntl
 import os
 import pathlib
+import resource
 import signal
 import subprocess
 import sys
@@ -25,6 +28,7 @@ from script_edges import options  # noqa: E402
 OLDER = DEFAULT_STAMP
 KILL, KILL_IGNORING_INT, TERMINAL = "kill", "kill, SIGINT ignored at start", "terminal"
 FAILED_BY_INTERRUPT = b"\r\nHalting - Command executed failed 258\r\n"
+TERMINAL_KEYS = {signal.SIGINT: b"\x03", signal.SIGQUIT: b"\x1c"}  # Ctrl-C, Ctrl-\\
 
 # name, route, signal, line run by a shell (COMSPEC and -s), shell, arguments, VEXIL's end
 # (a signal, or an exit code), standard error, the probe's log ("VEXIL" stands for its pid),
@@ -45,6 +49,12 @@ ROWS = [
      False),
     ("int_from_the_terminal_through_the_shell", TERMINAL, signal.SIGINT, True, "/bin/sh", [], 255,
      FAILED_BY_INTERRUPT, "INT 0", False),
+    # Ctrl-\ is the key that stops a -i build
+    ("quit_passed_on", KILL, signal.SIGQUIT, False, "/bin/sh", [], signal.SIGQUIT, b"", "QUIT VEXIL", False),
+    ("quit_under_i_through_the_shell", KILL, signal.SIGQUIT, True, "/bin/sh", ["-i"], signal.SIGQUIT, b"",
+     "QUIT VEXIL", False),
+    ("quit_from_the_terminal_under_i", TERMINAL, signal.SIGQUIT, False, "/bin/sh", ["-i"], signal.SIGQUIT, b"",
+     "QUIT 0", False),
 ]
 
 
@@ -66,24 +76,42 @@ def wait_until(done, seconds):
     return True
 
 
+def wait_raw(pid, seconds):
+    """The raw wait status of child pid, None when it has not ended within seconds."""
+    give_up = time.monotonic() + seconds
+    while True:
+        waited, raw = os.waitpid(pid, os.WNOHANG)
+        if waited:
+            return raw
+        if time.monotonic() > give_up:
+            return None
+        time.sleep(0.005)
+
+
 def pids_in(box, name):
     return [int(line) for line in (box.read(name) or b"").split()]
 
 
+def allow_core_files():
+    """The soft limit of core files raised to the hard one, so that a signal whose default
+    action dumps core would leave one."""
+    resource.setrlimit(resource.RLIMIT_CORE, (resource.getrlimit(resource.RLIMIT_CORE)[1],) * 2)
+
+
 def start(box, args, env, route):
-    """VEXIL in the case folder, its output caught beside it. On the terminal it leads a
-    session on a new pty, whose foreground group it is, reading from it."""
+    """VEXIL in the case folder, its output caught beside it, allowed to dump core. On the
+    terminal it leads a session on a new pty, whose foreground group it is, reading from it."""
     out, err = open(box.private("stdout"), "wb"), open(box.private("stderr"), "wb")
     terminal = None
     stdin = subprocess.DEVNULL
-    preexec = None
+    extra = lambda: None  # noqa: E731
     if route == TERMINAL:
         terminal, stdin = os.openpty()
-        preexec = lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0)  # noqa: E731
+        extra = lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0)  # noqa: E731
     elif route == KILL_IGNORING_INT:
-        preexec = lambda: signal.signal(signal.SIGINT, signal.SIG_IGN)  # noqa: E731  as for a script's background job
+        extra = lambda: signal.signal(signal.SIGINT, signal.SIG_IGN)  # noqa: E731  as for a script's background job
     vexil = subprocess.Popen([box.vexil] + args, cwd=box.folder, env=env, stdin=stdin, stdout=out, stderr=err,
-                             start_new_session=True, preexec_fn=preexec)
+                             start_new_session=True, preexec_fn=lambda: (allow_core_files(), extra()))
     if route == TERMINAL:
         os.close(stdin)
     out.close()
@@ -103,15 +131,18 @@ def run_row(vexil_path, probe, row):
         if not wait_until(lambda: box.read("probe.pid"), 10):
             report += "  the probe did not start\n"
         elif route == TERMINAL:
-            os.write(terminal, b"\x03")  # the terminal's interrupt character
+            os.write(terminal, TERMINAL_KEYS[sent])
         else:
             os.kill(vexil.pid, sent)
-        try:
-            status = vexil.wait(10)
-        except subprocess.TimeoutExpired:
+        raw = wait_raw(vexil.pid, 10)
+        if raw is None:
             os.killpg(vexil.pid, signal.SIGKILL)
-            status = vexil.wait()
+            raw = wait_raw(vexil.pid, 10)
             report += "  VEXIL did not end\n"
+        status = os.waitstatus_to_exitcode(raw)
+        vexil.returncode = status
+        if os.WCOREDUMP(raw):
+            report += "  VEXIL dumped core\n"
         if terminal is not None:
             os.close(terminal)
         for pid in pids_in(box, "probe.pid") + pids_in(box, "shell.pid"):

@@ -1,14 +1,14 @@
 // The signals that reach VEXIL while a program it started runs. A signal from the terminal
-// (Ctrl-C, a hangup) has reached the program's whole process group already; one sent to
-// VEXIL alone is passed on to the program and the processes it started. SIGINT then takes
-// its course through the program's status; after SIGTERM or SIGHUP VEXIL waits for the
-// program and ends by the same signal.
+// (Ctrl-C, Ctrl-\, a hangup) has reached the program's whole process group already; one sent
+// to VEXIL alone is passed on to the program and the processes it started. SIGINT then takes
+// its course through the program's status; after SIGTERM, SIGHUP or SIGQUIT VEXIL waits for
+// the program and ends by the same signal, without a core file.
 #pragma once
 #include <signal.h>
 #include <sys/types.h>
 
-// Blocks SIGINT, SIGTERM, SIGHUP and SIGCHLD until the wait takes them; called before the
-// program is started, so that no signal is lost while it starts. SIGQUIT is ignored.
+// Blocks SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGCHLD until the wait takes them; called
+// before the program is started, so that no signal is lost while it starts.
 void hold_job_signals();
 
 // The signal mask the program starts with: VEXIL's own from before hold_job_signals.
@@ -17,6 +17,6 @@ const sigset_t* program_signal_mask();
 // Waits for the program's end and gives its wait status; false when it cannot be read.
 bool wait_for_job(pid_t program, int* wait_status);
 
-// Restores the dispositions and the mask of before hold_job_signals. When SIGTERM or SIGHUP
-// came meanwhile, VEXIL ends here, by that signal.
+// Restores the dispositions and the mask of before hold_job_signals. When SIGTERM, SIGHUP or
+// SIGQUIT came meanwhile, VEXIL ends here, by that signal.
 void release_job_signals();
