@@ -24,8 +24,9 @@ namespace {
 
 const char banner[] = VEXIL_BANNER "\r\n";
 
-// Launch statuses: success, exit codes, a refused start, Ctrl-C, another abnormal end.
-const int results[] = {0, 1, 2, 255, -1, 0x102, 0x20F, 0x300};
+// Launch results: success, exit codes, a refused start, Ctrl-C, other abnormal ends, and a
+// 32-bit code with its top bit set.
+const long long results[] = {0, 1, 2, 255, fake::NOT_STARTED, 0x102, 0x20F, 0x300, 0xFFFFFFFF};
 
 void set_up(uint8_t newer) {
     fake::reset();
@@ -62,11 +63,11 @@ void check_run(bool halted) {
         if (fake::out.compare(echoed_to, echo.size(), echo) != 0) std::abort();
         echoed_to = launch.out_before;
         bool last = i + 1 == fake::launches.size();
-        if (launch.status == -1) {
+        if (launch.status == fake::NOT_STARTED) {
             const char* refusal = launch.processor ? "Halting - System command processor not found\r\n"
                                                    : "\r\nHalting - The command could not be executed\r\n";
             if (!last || !halted || fake::err != refusal) std::abort();
-        } else if (launch.status > 0 && !flag_i) {
+        } else if (launch.status != 0 && !flag_i) {
             std::string failed =
                 "\r\nHalting - Command executed failed " + std::to_string(launch.status) + "\r\n";
             if (!last || !halted || fake::err != failed) std::abort();
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     set_up(data[1]);
     size_t at = 3;
     for (unsigned n = data[2] % 9; n && at < size; --n)
-        fake::launch_results.push_back(results[data[at++] % 8]);
+        fake::launch_results.push_back(results[data[at++] % (sizeof results / sizeof *results)]);
     fake::directory.push_back(
         {"MAKEFILE", 0, 0, std::string(reinterpret_cast<const char*>(data + at), size - at)});
 

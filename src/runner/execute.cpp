@@ -119,8 +119,8 @@ CommandOutcome run_command(char* text) {
     say(HANDLE_OUT, "\n%s %s\n", split.path, split.tail);
     if (split.too_long) command_line_too_long();
     if (flag_n) return COMMAND_DONE;
-    int status = launch_program(split.path, split.tail);
-    if (status == -1) halt("\nHalting - The command could not be executed\n");
-    judge_exit_status(status);
+    LaunchStatus status = launch_program(split.path, split.tail);
+    if (!status.started) halt("\nHalting - The command could not be executed\n");
+    judge_exit_status(status.code);
     return COMMAND_DONE;
 }

@@ -27,8 +27,8 @@ void run_via_processor(char* text) {
     if (too_long) command_line_too_long();
     const char* processor = find_macro("COMSPEC")->body;
     if (flag_n) return;
-    // An empty COMSPEC names no processor: it counts as one that cannot be started.
-    int status = *processor ? launch_processor(processor, line) : -1;
-    if (status == -1) halt("Halting - System command processor not found\n");
-    judge_exit_status(status);
+    // An empty COMSPEC is the platform's to answer: DOS has no processor then, Linux its shell.
+    LaunchStatus status = launch_processor(processor, line);
+    if (!status.started) halt("Halting - System command processor not found\n");
+    judge_exit_status(status.code);
 }

@@ -23,7 +23,7 @@ std::string err;
 std::vector<std::string> environment;
 std::vector<Entry> directory;
 std::vector<Launch> launches;
-std::vector<int> launch_results;
+std::vector<long long> launch_results;
 long heap_left;
 long lookups_left;
 std::function<void(const Launch&)> on_launch;
@@ -191,19 +191,24 @@ void foresee_done() {}
 
 namespace {
 
-int scripted_launch(const char* path, const char* tail, bool processor) {
-    int status = 0;
+LaunchStatus scripted_launch(const char* path, const char* tail, bool processor) {
+    long long status = 0;
     if (!fake::launch_results.empty()) {
         status = fake::launch_results.front();
         fake::launch_results.erase(fake::launch_results.begin());
     }
     fake::launches.push_back({path, tail, processor, status, fake::out.size()});
     if (fake::on_launch) fake::on_launch(fake::launches.back());
-    return status;
+    if (status == fake::NOT_STARTED) return {false, 0};
+    return {true, static_cast<uint32_t>(status)};
 }
 
 }  // namespace
 
-int launch_program(const char* path, const char* tail) { return scripted_launch(path, tail, false); }
+LaunchStatus launch_program(const char* path, const char* tail) { return scripted_launch(path, tail, false); }
 
-int launch_processor(const char* path, const char* line) { return scripted_launch(path, line, true); }
+// As on DOS, an empty path names no processor; nothing is started.
+LaunchStatus launch_processor(const char* path, const char* line) {
+    if (!*path) return {false, 0};
+    return scripted_launch(path, line, true);
+}

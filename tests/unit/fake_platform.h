@@ -19,7 +19,7 @@ struct Launch {
     std::string path;
     std::string tail;
     bool processor;
-    int status;         // what the launch returned
+    long long status;   // what the launch returned: NOT_STARTED, or the code
     size_t out_before;  // bytes of standard output written before it
 };
 
@@ -36,9 +36,13 @@ extern std::string err;
 extern std::vector<std::string> environment;
 extern std::vector<Entry> directory;
 extern std::vector<Launch> launches;
-extern std::vector<int> launch_results;  // taken in order; 0 once used up
-extern long heap_left;                   // bytes the heap may still give
-extern long lookups_left;                // searches the run may still start; negative: no bound
+// A scripted launch result that stands for a program that could not be started; every other
+// value is the code of a started program.
+const long long NOT_STARTED = -1;
+
+extern std::vector<long long> launch_results;  // taken in order; 0 once used up
+extern long heap_left;                         // bytes the heap may still give
+extern long lookups_left;                      // searches the run may still start; negative: no bound
 // Called with every launch, so that a test's programs can change the directory as real
 // ones would; empty after reset.
 extern std::function<void(const Launch&)> on_launch;

@@ -250,39 +250,50 @@ void install_fixture(const std::string& program, const std::string& path, const 
     write_file(path, image);
 }
 
-// The launch status and the standard output of a launch, which goes to a file meanwhile.
-int launch_logged(bool processor, const std::string& path, const std::string& text, std::string* output) {
+// The launch status of a launch as one number, -1 for a program that could not be started,
+// and its standard output, which goes to a file meanwhile.
+long long launch_logged(bool processor, const std::string& path, const std::string& text,
+                        std::string* output) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE log =
         CreateFileA("launch.log", GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
     HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
     SetStdHandle(STD_OUTPUT_HANDLE, log);
-    int status =
+    LaunchStatus status =
         processor ? launch_processor(path.c_str(), text.c_str()) : launch_program(path.c_str(), text.c_str());
     SetStdHandle(STD_OUTPUT_HANDLE, saved);
     CloseHandle(log);
     *output = read_file("launch.log");
-    return status;
+    return status.started ? static_cast<long long>(status.code) : -1;
 }
 
 void test_launch(const std::string& testkit) {
+    // Codes stand as they are, wider than DOS's 8 bits and with the top bit set, but for
+    // Ctrl-C and the crashes.
     const struct {
         const char* code;
-        int status;
+        long long status;
     } rows[] = {
         {"0", 0},
         {"200", 200},
-        {"300", 300},  // wider than DOS's 8 bits, reported as it stands
+        {"300", 300},
         {"2147483647", 2147483647},
-        {"3221225786", 0x102},  // STATUS_CONTROL_C_EXIT: the host's status for Ctrl-C
-        {"3221225477", 0x205},  // an access violation: an abnormal end
-        {"4294967295", 0x2ff},  // exit code -1
+        {"4294967295", 4294967295},  // exit code -1
+        {"2147500037", 2147500037},  // 0x80004005, E_FAIL
+        {"3221225781", 3221225781},  // 0xC0000135, a DLL not found: no crash
+        {"3221225786", 0x102},       // STATUS_CONTROL_C_EXIT: the host's status for Ctrl-C
+        {"3221225477", 0x205},       // 0xC0000005, an access violation: 512 and the low 8 bits
+        {"3221225725", 0x2fd},       // 0xC00000FD, a stack overflow
+        {"3221225501", 0x21d},       // 0xC000001D, an illegal instruction
+        {"3221225620", 0x294},       // 0xC0000094, an integer divide by zero
+        {"2147483651", 0x203},       // 0x80000003, a breakpoint
+        {"3221226505", 0x209},       // 0xC0000409, a fail-fast end
     };
     CreateDirectoryA("my tools", nullptr);
     std::string output;
     for (const auto& row : rows) {
         install_fixture(testkit + "\\SHOWTAIL.EXE", "my tools\\cc.exe", row.code);
-        int status = launch_logged(false, "my tools\\cc.exe", "a  b ", &output);
+        long long status = launch_logged(false, "my tools\\cc.exe", "a  b ", &output);
         CHECK(status == row.status, std::string("exit code ") + row.code + " gave " + std::to_string(status));
         CHECK(output == "[a  b ]\r\n", "the tail as it stands: " + output);
     }
@@ -296,7 +307,16 @@ void test_launch(const std::string& testkit) {
 
     install_fixture(testkit + "\\STANDIN.EXE", "proc.exe", "7");
     CHECK(launch_logged(true, "proc.exe", "echo  a;b", &output) == 7, "the processor's status");
-    CHECK(output == "{echo  a;b}\r\n", "the processor gets /c and the line: " + output);
+    CHECK(output == "{echo  a;b}\r\n", "the processor gets the line: " + output);
+    // cmd.exe's /s strips the quotes around the line and keeps the line's own.
+    install_fixture(testkit + "\\SHOWTAIL.EXE", "proc.exe", "0");
+    launch_logged(true, "proc.exe", "\"my tools\\cc\" \"a b\"", &output);
+    CHECK(output == "[/s /c \"\"my tools\\cc\" \"a b\"\"]\r\n", "the processor's tail: " + output);
+    std::string longest = "echo " + std::string(PROCESSOR_LINE_LIMIT - 5, 'x');
+    launch_logged(true, "proc.exe", longest, &output);
+    CHECK(output == "[/s /c \"" + longest + "\"]\r\n", "a line of 123 characters: " + output);
+    CHECK(launch_logged(true, "proc.exe", longest + "x", &output) == -1, "a line of 124 characters");
+    CHECK(launch_logged(true, "", "echo", &output) == -1, "no processor named");
 
     CHECK(launch_logged(false, "no such.exe", "x", &output) == -1, "a missing program");
     CHECK(launch_logged(false, "", "x", &output) == -1, "an empty path");

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs VEXIL.EXE's tests under Wine, in one Wine session: the platform's own tests, then
-every end-to-end case that Windows can show and the host's generated and hostile cases
-(the makefile's length limit, oversize lines, the nesting limit), each run by the harness
+every end-to-end case that Windows can show, the table of its exit codes, and the host's
+generated and hostile cases (the makefile's length limit, oversize lines, the nesting
+limit), each run by the harness
 with exactly the case's arguments and environment, and the exact bytes of its standard
 output and error, its exit code and the files it expects compared with the case.
 
@@ -34,6 +35,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "host"))  # cases mad
 from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
 from drive import Drive  # noqa: E402
+from exit_codes import exit_code_cases  # noqa: E402
 from fixture_copies import lay_out  # noqa: E402
 from generated import host_cases  # noqa: E402
 from hostile import hostile_cases  # noqa: E402
@@ -150,7 +152,7 @@ def main():
     work.mkdir(parents=True, exist_ok=True)
     drive = Drive(work / "drive", args.vexil, args.testkit)
     failed = {}
-    cases = read_cases(args.cases) + host_cases() + hostile_cases(args.depth)
+    cases = read_cases(args.cases) + exit_code_cases() + host_cases() + hostile_cases(args.depth)
     planned, skipped = lay_out(cases, PLATFORMS, drive, failed, TOO_SLOW_UNDER_WINE)
 
     banner = args.banner.encode("latin-1")

@@ -127,13 +127,15 @@ int exec_program(const char* path, const char* tail, uint16_t environment) {
     return status.ax;
 }
 
-int launch_program(const char* path, const char* tail) {
-    return exec_program(path, tail, psp_word(ENVIRONMENT_SEGMENT));
+LaunchStatus launch_program(const char* path, const char* tail) {
+    int status = exec_program(path, tail, psp_word(ENVIRONMENT_SEGMENT));
+    return status == -1 ? LaunchStatus{false, 0} : LaunchStatus{true, static_cast<uint16_t>(status)};
 }
 
-int launch_processor(const char* path, const char* line) {
+LaunchStatus launch_processor(const char* path, const char* line) {
     char tail[TAIL_LIMIT + 1] = "/c ";
     unsigned length;
-    if (!copy_at_most(tail + 3, TAIL_LIMIT - 3, line, length)) return -1;
+    // An empty COMSPEC names no processor.
+    if (!*path || !copy_at_most(tail + 3, TAIL_LIMIT - 3, line, length)) return LaunchStatus{false, 0};
     return launch_program(path, tail);
 }

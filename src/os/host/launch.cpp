@@ -2,7 +2,8 @@
 // the command tail split into arguments, then a wait, during which job_signals deals with
 // the signals that reach VEXIL; the child starts with the default dispositions of SIGINT,
 // SIGQUIT and SIGPIPE and the signal mask VEXIL had. Every launch drops the cached directory
-// listings, since the child may have changed any directory.
+// listings, since the child may have changed any directory. Lines for the processor run as
+// PROCESSOR -c LINE, with /bin/sh where COMSPEC names none.
 #include "platform/launch.h"
 
 #include <signal.h>
@@ -42,23 +43,27 @@ std::vector<std::string> split_tail(const char* tail) {
     return args;
 }
 
-// The launch status of a wait status.
-int status_of(int wait_status) {
-    if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+enum : uint32_t { ABNORMAL_END = 0x200, INTERRUPTED = 0x100 };
+
+const LaunchStatus NOT_STARTED = {false, 0};
+
+// The code of a wait status.
+uint32_t code_of(int wait_status) {
+    if (WIFEXITED(wait_status)) return static_cast<uint32_t>(WEXITSTATUS(wait_status));
     if (WIFSIGNALED(wait_status)) {
         int signal_number = WTERMSIG(wait_status);
-        return (signal_number == SIGINT ? 0x100 : 0x200) + signal_number;
+        return (signal_number == SIGINT ? INTERRUPTED : ABNORMAL_END) + static_cast<uint32_t>(signal_number);
     }
-    return 0x200;
+    return ABNORMAL_END;
 }
 
-int spawn_and_wait(const std::string& program, const std::vector<std::string>& args) {
+LaunchStatus spawn_and_wait(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
     posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) return -1;
+    if (posix_spawnattr_init(&attributes) != 0) return NOT_STARTED;
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
@@ -75,19 +80,19 @@ int spawn_and_wait(const std::string& program, const std::vector<std::string>& a
     // as posix_spawn's own error.
     int error = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), host_environment());
     posix_spawnattr_destroy(&attributes);
-    int status = -1;
+    LaunchStatus status = NOT_STARTED;
     if (error == 0) {
         int wait_status;
         // A child that started but whose end cannot be read counts as an abnormal end.
-        status = wait_for_job(child, &wait_status) ? status_of(wait_status) : 0x200;
+        status = {true, wait_for_job(child, &wait_status) ? code_of(wait_status) : ABNORMAL_END};
     }
     release_job_signals();
     return status;
 }
 
-int launch(const char* path, std::vector<std::string> args) {
+LaunchStatus launch(const char* path, std::vector<std::string> args) {
     std::string program;
-    int status = -1;
+    LaunchStatus status = NOT_STARTED;
     if (path && *path && resolve_host_path(path, &program)) {
         args.insert(args.begin(), path);
         status = spawn_and_wait(program, args);
@@ -98,6 +103,10 @@ int launch(const char* path, std::vector<std::string> args) {
 
 }  // namespace
 
-int launch_program(const char* path, const char* tail) { return launch(path, split_tail(tail ? tail : "")); }
+LaunchStatus launch_program(const char* path, const char* tail) {
+    return launch(path, split_tail(tail ? tail : ""));
+}
 
-int launch_processor(const char* path, const char* line) { return launch(path, {"-c", line ? line : ""}); }
+LaunchStatus launch_processor(const char* path, const char* line) {
+    return launch(path && *path ? path : "/bin/sh", {"-c", line ? line : ""});
+}

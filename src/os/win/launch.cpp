@@ -3,21 +3,53 @@
 // what a program sees as its raw command line, as a DOS program sees its tail. The child
 // inherits the standard handles and the whole environment (per-drive directories included),
 // and VEXIL waits for its end. While it runs, Ctrl-C and Ctrl-Break end only the child: VEXIL
-// then reports the child's status as after any failed command.
+// then reports the child's status as after any failed command. cmd.exe gets /s /c "LINE",
+// under which it strips only the quotes added around the line and keeps the line's own.
 //
-// Launch status from the exit code: 0 to 2^31 - 1 as it stands (Windows programs may end
-// with codes above 255); STATUS_CONTROL_C_EXIT, a child ended by Ctrl-C, as the host's
-// Ctrl-C status (kind 1, the signal number 2); every other code with the top bit set (an
-// exception such as an access violation, or a negative exit code) as another abnormal end
-// (kind 2) with the code's low 8 bits, so that it always counts as a failure.
+// The code of a started program is its exit code as it stands (Windows programs end with 32
+// bits, a -1 as 4294967295), except two kinds of end: STATUS_CONTROL_C_EXIT, a child ended
+// by Ctrl-C, is the host's Ctrl-C status (kind 1, the signal number 2), and the exception
+// codes of a crash are another abnormal end (kind 2) with the code's low 8 bits.
 #include "platform/launch.h"
 
 #include <windows.h>
 
 namespace {
 
-enum { PATH_LIMIT = MAX_PATH - 1, TAIL_LIMIT = 126 };
-enum : int { CTRL_C_STATUS = 0x100 + 2, ABNORMAL_END = 0x200 };
+// A processor's tail is "/s /c \"", the line and its closing quote.
+enum { PATH_LIMIT = MAX_PATH - 1, TAIL_LIMIT = 126, PROCESSOR_TAIL_LIMIT = 8 + PROCESSOR_LINE_LIMIT };
+enum : uint32_t { CTRL_C_STATUS = 0x100 + 2, ABNORMAL_END = 0x200 };
+
+const LaunchStatus NOT_STARTED = {false, 0};
+
+// The exceptions that end a program which does not handle them, as the system lists them,
+// and the fail-fast ends of a corrupt stack or heap.
+const DWORD crash_codes[] = {
+    EXCEPTION_ACCESS_VIOLATION,
+    EXCEPTION_DATATYPE_MISALIGNMENT,
+    EXCEPTION_BREAKPOINT,
+    EXCEPTION_SINGLE_STEP,
+    EXCEPTION_ARRAY_BOUNDS_EXCEEDED,
+    EXCEPTION_FLT_DENORMAL_OPERAND,
+    EXCEPTION_FLT_DIVIDE_BY_ZERO,
+    EXCEPTION_FLT_INEXACT_RESULT,
+    EXCEPTION_FLT_INVALID_OPERATION,
+    EXCEPTION_FLT_OVERFLOW,
+    EXCEPTION_FLT_STACK_CHECK,
+    EXCEPTION_FLT_UNDERFLOW,
+    EXCEPTION_INT_DIVIDE_BY_ZERO,
+    EXCEPTION_INT_OVERFLOW,
+    EXCEPTION_PRIV_INSTRUCTION,
+    EXCEPTION_IN_PAGE_ERROR,
+    EXCEPTION_ILLEGAL_INSTRUCTION,
+    EXCEPTION_NONCONTINUABLE_EXCEPTION,
+    EXCEPTION_STACK_OVERFLOW,
+    EXCEPTION_INVALID_DISPOSITION,
+    EXCEPTION_GUARD_PAGE,
+    EXCEPTION_INVALID_HANDLE,
+    0xC0000374,  // STATUS_HEAP_CORRUPTION
+    0xC0000409,  // STATUS_STACK_BUFFER_OVERRUN, every fail-fast end
+};
 
 BOOL WINAPI keep_running(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
@@ -30,47 +62,53 @@ bool append(char* line, unsigned& n, const char* text, unsigned limit) {
     return true;
 }
 
-int status_of(DWORD code) {
+uint32_t code_of(DWORD code) {
     if (code == static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) return CTRL_C_STATUS;
-    if (code <= 0x7fffffff) return static_cast<int>(code);
-    return ABNORMAL_END | static_cast<int>(code & 0xff);
+    for (DWORD crash : crash_codes)
+        if (code == crash) return ABNORMAL_END | (code & 0xff);
+    return code;
 }
 
-}  // namespace
-
-int launch_program(const char* path, const char* tail) {
-    char line[1 + PATH_LIMIT + 2 + TAIL_LIMIT + 1];
+// Starts path with the command line "PATH" TAIL, the tail at most limit characters long.
+LaunchStatus start(const char* path, const char* tail, unsigned limit) {
+    static_assert(PROCESSOR_TAIL_LIMIT >= TAIL_LIMIT, "the line holds either tail");
+    char line[1 + PATH_LIMIT + 2 + PROCESSOR_TAIL_LIMIT + 1];
     unsigned n = 0;
     line[n++] = '"';
-    if (!*path || !append(line, n, path, PATH_LIMIT)) return -1;
+    if (!*path || !append(line, n, path, PATH_LIMIT)) return NOT_STARTED;
     line[n++] = '"';
     line[n++] = ' ';
-    if (!append(line, n, tail, TAIL_LIMIT)) return -1;
+    if (!append(line, n, tail, limit)) return NOT_STARTED;
     line[n] = '\0';
 
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child;
     SetConsoleCtrlHandler(keep_running, TRUE);
-    int status = -1;
+    LaunchStatus status = NOT_STARTED;
     if (CreateProcessA(path, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) {
         CloseHandle(child.hThread);
         DWORD code;
         // A child whose end cannot be read counts as an abnormal end.
-        status = WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-                         GetExitCodeProcess(child.hProcess, &code)
-                     ? status_of(code)
-                     : ABNORMAL_END;
+        status = {true, WaitForSingleObject(child.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                                GetExitCodeProcess(child.hProcess, &code)
+                            ? code_of(code)
+                            : ABNORMAL_END};
         CloseHandle(child.hProcess);
     }
     SetConsoleCtrlHandler(keep_running, FALSE);
     return status;
 }
 
-int launch_processor(const char* path, const char* line) {
-    char tail[TAIL_LIMIT + 1] = "/c ";
-    unsigned n = 3;
-    if (!append(tail, n, line, TAIL_LIMIT - 3)) return -1;
+}  // namespace
+
+LaunchStatus launch_program(const char* path, const char* tail) { return start(path, tail, TAIL_LIMIT); }
+
+LaunchStatus launch_processor(const char* path, const char* line) {
+    char tail[PROCESSOR_TAIL_LIMIT + 1] = "/s /c \"";
+    unsigned n = 7;
+    if (!append(tail, n, line, PROCESSOR_LINE_LIMIT)) return NOT_STARTED;
+    tail[n++] = '"';
     tail[n] = '\0';
-    return launch_program(path, tail);
+    return start(path, tail, n);
 }

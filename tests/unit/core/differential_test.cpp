@@ -24,7 +24,7 @@ struct World {
     std::vector<fake::Entry> files;
     std::vector<std::string> targets;  // requested; none: the first target
     bool n = false;
-    std::vector<int> launch_results;
+    std::vector<long long> launch_results;
 };
 
 struct Transcript {

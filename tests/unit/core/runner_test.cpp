@@ -194,9 +194,16 @@ TEST_F(RunnerTest, RunCommandJudgesTheStatus) {
     EXPECT_EQ(halt_code([] { run("cc"); }), 255);
     EXPECT_EQ(fake::err, "\r\nHalting - Command executed failed 3\r\n");
 
+    // A code is reported as the unsigned number it is; -1 as 4294967295, not as a refusal.
+    fake::err.clear();
+    fake::launch_results = {0xFFFFFFFF};
+    EXPECT_EQ(halt_code([] { run("cc"); }), 255);
+    EXPECT_EQ(fake::err, "\r\nHalting - Command executed failed 4294967295\r\n");
+
     fake::err.clear();
     flag_i = 1;
-    fake::launch_results = {0x103, -1};
+    fake::launch_results = {0x103, 0xFFFFFFFF, fake::NOT_STARTED};
+    EXPECT_EQ(run("cc"), COMMAND_DONE);
     EXPECT_EQ(run("cc"), COMMAND_DONE);
     EXPECT_EQ(halt_code([] { run("cc"); }), 255);
     EXPECT_EQ(fake::err, "\r\nHalting - The command could not be executed\r\n");
@@ -254,12 +261,15 @@ TEST_F(RunnerTest, ProcessorFailures) {
 
     fake::reset();
     find_macro("COMSPEC")->body = "sh";
-    fake::launch_results = {-1, 2, 2};
+    fake::launch_results = {fake::NOT_STARTED, 2, 0x80004005, 2};
     EXPECT_EQ(halt_code([] { run_processor("dir"); }), 255);
     EXPECT_EQ(fake::err, "Halting - System command processor not found\r\n");
     fake::err.clear();
     EXPECT_EQ(halt_code([] { run_processor("dir"); }), 255);
     EXPECT_EQ(fake::err, "\r\nHalting - Command executed failed 2\r\n");
+    fake::err.clear();
+    EXPECT_EQ(halt_code([] { run_processor("dir"); }), 255);
+    EXPECT_EQ(fake::err, "\r\nHalting - Command executed failed 2147500037\r\n");
     flag_i = 1;
     fake::launches.clear();
     run_processor("dir");

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "launch_result.h"
 #include "platform/lookup.h"
 #include "temp_tree.h"
 
@@ -27,12 +28,12 @@ TEST_F(LaunchTest, ExitCodesAndSignals) {
     write_script("term.exe", "kill -TERM $$");
     write_script("int.exe", "kill -INT $$");
     write_script("quit.exe", "kill -QUIT $$");
-    EXPECT_EQ(launch_program("ok.exe", ""), 0);
-    EXPECT_EQ(launch_program("three.exe", ""), 3);
-    EXPECT_EQ(launch_program("max.exe", ""), 255);
-    EXPECT_EQ(launch_program("term.exe", ""), 0x200 + SIGTERM);
-    EXPECT_EQ(launch_program("int.exe", ""), 0x100 + SIGINT);
-    EXPECT_EQ(launch_program("quit.exe", ""), 0x200 + SIGQUIT);
+    EXPECT_EQ(launch_result(launch_program("ok.exe", "")), 0);
+    EXPECT_EQ(launch_result(launch_program("three.exe", "")), 3);
+    EXPECT_EQ(launch_result(launch_program("max.exe", "")), 255);
+    EXPECT_EQ(launch_result(launch_program("term.exe", "")), 0x200 + SIGTERM);
+    EXPECT_EQ(launch_result(launch_program("int.exe", "")), 0x100 + SIGINT);
+    EXPECT_EQ(launch_result(launch_program("quit.exe", "")), 0x200 + SIGQUIT);
 }
 
 TEST_F(LaunchTest, ProgramsThatCannotStart) {
@@ -44,7 +45,7 @@ TEST_F(LaunchTest, ProgramsThatCannotStart) {
     make_dir("dir.exe");
     for (const char* path : {"missing.exe", "plain.exe", "noimage.exe", "empty.exe", "badinterp.exe",
                              "dir.exe", "nosuch\\dangle.exe", "", "dangle.exe\\"})
-        EXPECT_EQ(launch_program(path, ""), -1) << path;
+        EXPECT_EQ(launch_result(launch_program(path, "")), -1) << path;
 }
 
 // A program found by a lookup (and cached) that vanishes before its launch is a refusal,
@@ -54,18 +55,18 @@ TEST_F(LaunchTest, ProgramDeletedAfterItsLookup) {
     FindRecord record;
     ASSERT_EQ(find_first_entry(&record, "GONE.???"), 1);
     ASSERT_EQ(unlink((root + "/gone.exe").c_str()), 0);
-    EXPECT_EQ(launch_program(record.name, ""), -1);
+    EXPECT_EQ(launch_result(launch_program(record.name, "")), -1);
 }
 
 TEST_F(LaunchTest, PathIsResolvedLikeEveryOther) {
     make_dir("Tools");
     write_script("Tools/Prog.Exe", "exit 7");
-    EXPECT_EQ(launch_program("TOOLS\\PROG.EXE", ""), 7);
-    EXPECT_EQ(launch_program("c:tools/prog.exe", ""), 7);
+    EXPECT_EQ(launch_result(launch_program("TOOLS\\PROG.EXE", "")), 7);
+    EXPECT_EQ(launch_result(launch_program("c:tools/prog.exe", "")), 7);
     std::string dos = root;
     for (char& c : dos)
         if (c == '/') c = '\\';
-    EXPECT_EQ(launch_program(("C:" + dos + "\\tools\\PROG.exe").c_str(), ""), 7);
+    EXPECT_EQ(launch_result(launch_program(("C:" + dos + "\\tools\\PROG.exe").c_str(), "")), 7);
 }
 
 TEST_F(LaunchTest, TailIsSplitLikeADosRuntime) {
@@ -87,7 +88,7 @@ TEST_F(LaunchTest, TailIsSplitLikeADosRuntime) {
         {"\\ \\\\ $HOME *", "[\\][\\\\][$HOME][*]"},  // no shell, no escapes
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(launch_program("ARGS.EXE", c.tail), 0) << c.tail;
+        ASSERT_EQ(launch_result(launch_program("ARGS.EXE", c.tail)), 0) << c.tail;
         EXPECT_EQ(read_file("args.txt"), c.args) << c.tail;
     }
 }
@@ -95,21 +96,22 @@ TEST_F(LaunchTest, TailIsSplitLikeADosRuntime) {
 TEST_F(LaunchTest, ChildGetsTheStartingEnvironment) {
     setenv("VEXIL_LAUNCH_TEST", "seen", 1);
     write_script("env.exe", "printf '%s' \"$VEXIL_LAUNCH_TEST\" > env.txt");
-    EXPECT_EQ(launch_program("env.exe", ""), 0);
+    EXPECT_EQ(launch_result(launch_program("env.exe", "")), 0);
     EXPECT_EQ(read_file("env.txt"), "seen");
     unsetenv("VEXIL_LAUNCH_TEST");
 }
 
 TEST_F(LaunchTest, ProcessorRunsTheLineWithDashC) {
-    EXPECT_EQ(launch_processor("/bin/sh", "exit 5"), 5);
-    EXPECT_EQ(launch_processor("C:\\BIN\\SH", "echo one  two > out.txt"), 0);
+    EXPECT_EQ(launch_result(launch_processor("/bin/sh", "exit 5")), 5);
+    EXPECT_EQ(launch_result(launch_processor("C:\\BIN\\SH", "echo one  two > out.txt")), 0);
     EXPECT_EQ(read_file("out.txt"), "one two\n");
-    EXPECT_EQ(launch_processor("/bin/sh", "kill -TERM $$"), 0x200 + SIGTERM);
+    EXPECT_EQ(launch_result(launch_processor("/bin/sh", "kill -TERM $$")), 0x200 + SIGTERM);
     write_script("shell.exe", "printf '[%s]' \"$@\" > shell.txt");
-    EXPECT_EQ(launch_processor("shell.exe", "a  \"b c\"; d"), 0);
+    EXPECT_EQ(launch_result(launch_processor("shell.exe", "a  \"b c\"; d")), 0);
     EXPECT_EQ(read_file("shell.txt"), "[-c][a  \"b c\"; d]");  // the line is one argument, unchanged
-    EXPECT_EQ(launch_processor("", "exit 0"), -1);
-    EXPECT_EQ(launch_processor("/no/such/sh", "exit 0"), -1);
+    EXPECT_EQ(launch_result(launch_processor("/no/such/sh", "exit 0")), -1);
+    // Without COMSPEC the host has its shell, as DOS has COMMAND.COM.
+    EXPECT_EQ(launch_result(launch_processor("", "test \"$0\" = /bin/sh && exit 6")), 6);
 }
 
 void note_signal(int) {}
@@ -125,8 +127,8 @@ TEST_F(LaunchTest, DispositionsAroundAChild) {
     sigaction(SIGPIPE, &ignore, &old_pipe);
     write_script("disp.exe", "kill -QUIT $$; exit 9");
     write_script("pipe.exe", "kill -PIPE $$; exit 9");
-    EXPECT_EQ(launch_program("disp.exe", ""), 0x200 + SIGQUIT);
-    EXPECT_EQ(launch_program("pipe.exe", ""), 0x200 + SIGPIPE);
+    EXPECT_EQ(launch_result(launch_program("disp.exe", "")), 0x200 + SIGQUIT);
+    EXPECT_EQ(launch_result(launch_program("pipe.exe", "")), 0x200 + SIGPIPE);
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, note_signal);
     sigaction(SIGQUIT, nullptr, &now);
@@ -140,7 +142,7 @@ TEST_F(LaunchTest, StatusIsReadEvenWhenChildSignalIsIgnored) {
     struct sigaction ignore = {}, old_child;
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGCHLD, &ignore, &old_child);
-    EXPECT_EQ(launch_processor("/bin/sh", "exit 4"), 4);
+    EXPECT_EQ(launch_result(launch_processor("/bin/sh", "exit 4")), 4);
     sigaction(SIGCHLD, &old_child, nullptr);
 }
 

@@ -12,6 +12,7 @@
 
 #include "../found_names.h"
 #include "../lookup_rows.h"
+#include "launch_result.h"
 #include "os/host/host_path.h"
 #include "platform/launch.h"
 #include "temp_tree.h"
@@ -276,14 +277,14 @@ TEST_F(LookupTest, ListingIsReusedUntilAProgramStarts) {
     ASSERT_EQ(find_first_entry(&earlier, "*.C"), 1);
     { std::ofstream("new.c") << "x"; }  // behind the platform's back: the listing still holds
     EXPECT_EQ(found_names("N*.C"), Names{});
-    EXPECT_EQ(launch_program("/bin/true", ""), 0);
+    EXPECT_EQ(launch_result(launch_program("/bin/true", "")), 0);
     EXPECT_EQ(found_names("N*.C"), Names{"NEW.C"});
     // A search begun before the launch ends rather than read a dropped listing.
     EXPECT_EQ(find_next_entry(&earlier), 0);
     // A launch that fails drops the listings too.
     { std::ofstream("newer.c") << "x"; }
     EXPECT_EQ(found_names("NEWER.*"), Names{});
-    EXPECT_EQ(launch_program("no-such-program", ""), -1);
+    EXPECT_EQ(launch_result(launch_program("no-such-program", "")), -1);
     EXPECT_EQ(found_names("NEWER.*"), Names{"NEWER.C"});
     ASSERT_EQ(find_first_entry(&record, "newer.c"), 1);
     EXPECT_STREQ(record.name, "NEWER.C");
@@ -298,12 +299,12 @@ TEST_F(LookupTest, SettledListingIsCheckedAfterAProgramStarts) {
     FindRecord record;
     ASSERT_EQ(find_first_entry(&record, "a.c"), 1);
     uint16_t old_date = record.date;
-    EXPECT_EQ(launch_program("/bin/sh", "-c \"touch a.c\""), 0);
+    EXPECT_EQ(launch_result(launch_program("/bin/sh", "-c \"touch a.c\"")), 0);
     ASSERT_EQ(find_first_entry(&record, "a.c"), 1);
     EXPECT_GT(record.date, old_date);
-    EXPECT_EQ(launch_program("/bin/sh", "-c \"echo x > b.c\""), 0);
+    EXPECT_EQ(launch_result(launch_program("/bin/sh", "-c \"echo x > b.c\"")), 0);
     EXPECT_EQ(find_first_entry(&record, "b.c"), 1);
-    EXPECT_EQ(launch_program("/bin/sh", "-c \"rm a.c\""), 0);
+    EXPECT_EQ(launch_result(launch_program("/bin/sh", "-c \"rm a.c\"")), 0);
     EXPECT_EQ(find_first_entry(&record, "a.c"), 0);
 }
 
@@ -363,6 +364,6 @@ TEST_F(LookupTest, RepeatsOnlyWhereTheFoundNameFindsTheSameFile) {
     EXPECT_EQ(again.size, 7u);
     // A program start ends what a record can stand for.
     ASSERT_EQ(find_first_entry(&record, "UP.C"), 1);
-    EXPECT_EQ(launch_program("/bin/true", ""), 0);
+    EXPECT_EQ(launch_result(launch_program("/bin/true", "")), 0);
     EXPECT_EQ(find_repeats(&record, "UP.C"), 0);
 }

@@ -2,6 +2,7 @@
 // ahead survives a program start.
 #include "platform/read_ahead.h"
 
+#include "launch_result.h"
 #include "platform/launch.h"
 #include "platform/lookup.h"
 #include "temp_tree.h"
@@ -69,7 +70,7 @@ TEST_F(ReadAheadTest, DroppedAtAProgramStart) {
     search_a_while(a);
     Found before = search(a);
     EXPECT_EQ(search("b.c").result, 0);
-    EXPECT_EQ(launch_program("/bin/sh", "-c \"touch a.c; echo 22 >b.c\""), 0);
+    EXPECT_EQ(launch_result(launch_program("/bin/sh", "-c \"touch a.c; echo 22 >b.c\"")), 0);
     Found after = search("a.c");
     EXPECT_GT(after.date, before.date);
     EXPECT_EQ(search("b.c").size, 3u);
