@@ -6,6 +6,8 @@
 //   OUTPUT_CHUNK     bytes a formatted message is assembled in before it is written
 //   NAME_INDEX_BUCKETS  buckets of the rule database's name indexes (1: plain list walks)
 //   MACRO_INDEX_BUCKETS buckets of the macro index, which holds the environment
+//   PROGRAM_PATH_SIZE   bytes of a located program's path, NUL included
+//   CMD_SCRIPTS         1 where .CMD files are batch files beside .BAT
 #pragma once
 #if defined(VEXIL_PLATFORM_DOS)
 #include "platform/limits/dos.h"

@@ -33,7 +33,7 @@ struct Splitter {
     Scanner scan;
     SplitState state;
     char word[NAME_SIZE];
-    char path[NAME_SIZE];
+    char path[PATH_SIZE];
     char tail[TAIL_SIZE];
     bool too_long;
     Located located;

@@ -1,11 +1,14 @@
 // A word without an extension is completed by the first .EXE, .COM or .BAT entry of its
-// name, in the order the directory lookup yields them; .BAT goes to the command processor.
+// name (and .CMD where the platform has such scripts), in the order the directory lookup
+// yields them; a batch file goes to the command processor. Where the system has programs
+// without an extension (Linux), the word itself is tried next in the same directory.
 // Directories are tried strictly in table order and the first with a match decides.
 #include "runner/locate.h"
 
 #include "base/lookup.h"
 #include "base/output.h"
 #include "base/text.h"
+#include "platform/programs.h"
 #include "runner/failures.h"
 #include "runner/search_path.h"
 
@@ -31,14 +34,15 @@ const char* extension_of(const char* name) {
     return dot ? dot : "";
 }
 
-// PROGRAM_FILE for a program extension (.EXE, .COM), FOR_PROCESSOR for a batch file (.BAT),
-// NOT_LOCATED for anything else; letter case does not matter.
+// PROGRAM_FILE for a program extension (.EXE, .COM), FOR_PROCESSOR for a batch file (.BAT,
+// and .CMD where the platform has it), NOT_LOCATED for anything else; letter case does not
+// matter.
 Located kind_of(const char* name) {
     char ext[5];
     if (!text_copy_bounded(ext, sizeof ext, extension_of(name))) return NOT_LOCATED;
     text_upper(ext);
     if (text_equal(ext, ".EXE") || text_equal(ext, ".COM")) return PROGRAM_FILE;
-    if (text_equal(ext, ".BAT")) return FOR_PROCESSOR;
+    if (text_equal(ext, ".BAT") || (CMD_SCRIPTS && text_equal(ext, ".CMD"))) return FOR_PROCESSOR;
     return NOT_LOCATED;
 }
 
@@ -51,14 +55,14 @@ Located kind_of_written(const char* word) {
 
 void set_path(char* path, const char* first, const char* second) {
     path[0] = '\0';
-    if (!text_append_bounded(path, NAME_SIZE, first) || !text_append_bounded(path, NAME_SIZE, second))
+    if (!text_append_bounded(path, PATH_SIZE, first) || !text_append_bounded(path, PATH_SIZE, second))
         command_line_too_long();
 }
 
 // The first program or batch file among the matches of candidate + ".???"; its found name
 // is left in record. Returns its kind, or NOT_LOCATED when there is none.
 Located first_program(const char* candidate, FindRecord& record) {
-    char pattern[NAME_SIZE];
+    char pattern[PATH_SIZE];
     set_path(pattern, candidate, ".???");
     for (bool more = find_first(&record, pattern); more; more = find_next(&record)) {
         Located kind = kind_of(record.name);
@@ -72,30 +76,36 @@ Located locate_with_directory(const char* word, bool has_extension, char* path) 
     if (has_extension) return kind_of_written(word);
     FindRecord record;
     Located kind = first_program(word, record);
-    if (kind == NOT_LOCATED) return NOT_LOCATED;
-    const char* ext = extension_of(record.name);
-    set_path(path, word, text_equal(ext, ".EXE") ? ".exe" : text_equal(ext, ".COM") ? ".com" : ".bat");
+    if (kind == NOT_LOCATED) return is_plain_program(word) ? PROGRAM_FILE : NOT_LOCATED;
+    // The found extension, which kind_of took as one of four letters at most, in lower case.
+    char ext[5];
+    text_copy_bounded(ext, sizeof ext, extension_of(record.name));
+    for (char* p = ext; *p; ++p) *p = lower_letter(*p);
+    set_path(path, word, ext);
     return kind;
 }
 
-// The prefix of a search path entry (its text, and a "\" unless it is empty or ends with
-// one) and the candidate, the prefix followed by word. False when the candidate, with the
-// ".???" of a search for a word without extension, does not fit a path: a directory whose
-// name leaves no room for the word can hold no program of that name.
+// The prefix of a search path entry (its text, and the table's separator unless it is empty
+// or ends with that or a "\") and the candidate, the prefix followed by word. False when the
+// candidate, with the ".???" of a search for a word without extension, does not fit a path:
+// a directory whose name leaves no room for the word can hold no program of that name.
 bool candidate_under(const char* entry, const char* word, bool has_extension, char* prefix, char* candidate) {
     prefix[0] = candidate[0] = '\0';
-    if (!text_append_bounded(prefix, NAME_SIZE, entry)) return false;
+    if (!text_append_bounded(prefix, PATH_SIZE, entry)) return false;
     unsigned n = text_length(prefix);
-    if (n && prefix[n - 1] != '\\' && !text_append_bounded(prefix, NAME_SIZE, "\\")) return false;
-    if (!text_append_bounded(candidate, NAME_SIZE, prefix) ||
-        !text_append_bounded(candidate, NAME_SIZE, word))
+    const char separator[2] = {search_path_separator, '\0'};
+    if (n && prefix[n - 1] != '\\' && prefix[n - 1] != search_path_separator &&
+        !text_append_bounded(prefix, PATH_SIZE, separator))
         return false;
-    return has_extension || text_length(candidate) + 4 < NAME_SIZE;
+    if (!text_append_bounded(candidate, PATH_SIZE, prefix) ||
+        !text_append_bounded(candidate, PATH_SIZE, word))
+        return false;
+    return has_extension || text_length(candidate) + 4 < PATH_SIZE;
 }
 
 Located locate_on_search_path(const char* word, bool has_extension, char* path) {
     for (int i = 0; search_path_table[i]; ++i) {
-        char prefix[NAME_SIZE], candidate[NAME_SIZE];
+        char prefix[PATH_SIZE], candidate[PATH_SIZE];
         if (!candidate_under(search_path_table[i], word, has_extension, prefix, candidate)) continue;
         FindRecord record;
         Located kind = NOT_LOCATED;
@@ -106,6 +116,11 @@ Located locate_on_search_path(const char* word, bool has_extension, char* path) 
         if (kind != NOT_LOCATED) {
             set_path(path, prefix, record.name);
             return kind;
+        }
+        // A plain program keeps the word's spelling, which finds the file the launch starts.
+        if (!has_extension && is_plain_program(candidate)) {
+            set_path(path, candidate, "");
+            return PROGRAM_FILE;
         }
     }
     return NOT_LOCATED;

@@ -5,8 +5,13 @@
 
 extern const char** search_path_table;
 
-// Fills the table from entry first on with the parts of the PATH macro. A PATH with more
-// parts than the initial table holds moves the table to the heap, so no part is dropped.
+// What joins an entry to a name: "\" as DOS writes a path, or the system's own separator
+// when PATH is written in its form (see platform/programs.h).
+extern char search_path_separator;
+
+// Fills the table from entry first on with the parts of the PATH macro, split as its form
+// says. A PATH with more parts than the initial table holds moves the table to the heap, so
+// no part is dropped.
 void build_search_path(int first);
 
 // Returns the table to its place and state at program start: empty, not yet on the heap.

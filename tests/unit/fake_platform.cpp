@@ -14,6 +14,7 @@
 #include "platform/heap.h"
 #include "platform/launch.h"
 #include "platform/lookup.h"
+#include "platform/programs.h"
 #include "platform/read_ahead.h"
 
 namespace fake {
@@ -24,6 +25,7 @@ std::vector<std::string> environment;
 std::vector<Entry> directory;
 std::vector<Launch> launches;
 std::vector<long long> launch_results;
+PathForm path_form;
 long heap_left;
 long lookups_left;
 std::function<void(const Launch&)> on_launch;
@@ -62,6 +64,7 @@ void reset() {
     directory.clear();
     launches.clear();
     launch_results.clear();
+    path_form = {';', '\\'};
     on_launch = nullptr;
     heap_left = 1 << 24;
     lookups_left = -1;
@@ -211,4 +214,12 @@ LaunchStatus launch_program(const char* path, const char* tail) { return scripte
 LaunchStatus launch_processor(const char* path, const char* line) {
     if (!*path) return {false, 0};
     return scripted_launch(path, line, true);
+}
+
+PathForm path_form(const char*) { return fake::path_form; }
+
+bool is_plain_program(const char* path) {
+    for (const fake::Entry& e : fake::directory)
+        if (e.executable && fake::upper(e.path) == fake::upper(path)) return true;
+    return false;
 }

@@ -1,10 +1,13 @@
 // A platform for unit tests: a directory of chosen entries and stamps held in memory,
-// captured output, scripted launches, and a halt that throws instead of exiting.
+// captured output, scripted launches, a chosen form of PATH, and a halt that throws instead
+// of exiting.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/programs.h"
 
 namespace fake {
 
@@ -13,6 +16,7 @@ struct Entry {
     uint16_t date = 0;
     uint16_t time = 0;
     std::string content;
+    bool executable = false;  // a plain program, as a Linux system would start it
 };
 
 struct Launch {
@@ -41,6 +45,7 @@ extern std::vector<Launch> launches;
 const long long NOT_STARTED = -1;
 
 extern std::vector<long long> launch_results;  // taken in order; 0 once used up
+extern PathForm path_form;                     // what the platform answers for any PATH
 extern long heap_left;                         // bytes the heap may still give
 extern long lookups_left;                      // searches the run may still start; negative: no bound
 // Called with every launch, so that a test's programs can change the directory as real

@@ -1,6 +1,6 @@
 // MS-DOS limits: a FindRecord is exactly the 43-byte disk transfer area of find first/next,
 // and the nesting depth is what the stack reserve of the .COM image holds (checked at link
-// time against the compiler's frame sizes).
+// time against the compiler's frame sizes). Program paths keep DOS's 79 characters.
 #pragma once
 
 #define FIND_STATE_SIZE 21
@@ -9,3 +9,5 @@
 #define OUTPUT_CHUNK 128
 #define NAME_INDEX_BUCKETS 32
 #define MACRO_INDEX_BUCKETS 1
+#define PROGRAM_PATH_SIZE 80
+#define CMD_SCRIPTS 0

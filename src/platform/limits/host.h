@@ -1,4 +1,5 @@
 // Host limits: a search keeps its pattern in the record, and host names may be longer than 8.3.
+// A program path may be as long as Linux's PATH_MAX.
 #pragma once
 
 #define FIND_STATE_SIZE 128
@@ -7,3 +8,5 @@
 #define OUTPUT_CHUNK 1024
 #define NAME_INDEX_BUCKETS 4096
 #define MACRO_INDEX_BUCKETS 65536
+#define PROGRAM_PATH_SIZE 4096
+#define CMD_SCRIPTS 0

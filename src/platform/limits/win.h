@@ -1,12 +1,15 @@
-// Windows limits: a search keeps its pattern and the last name it yielded in the record, long
-// names are held up to the core's 79 characters, and the stack (reserved at link time) holds
-// the host's nesting depth. An environment block holds at most 32,767 characters, so a few
-// thousand variables at the most.
+// Windows limits: a search keeps its pattern (a path of up to MAX_PATH bytes, as long as a
+// program path may be) and the last name it yielded in the record, long names are held up to
+// the core's 79 characters, and the stack (reserved at link time) holds the host's nesting
+// depth. An environment block holds at most 32,767 characters, so a few thousand variables
+// at the most. .CMD files are batch files as .BAT files are.
 #pragma once
 
-#define FIND_STATE_SIZE 216
+#define FIND_STATE_SIZE 341
 #define FIND_NAME_SIZE 80
 #define MAX_MAKE_DEPTH 2000
 #define OUTPUT_CHUNK 1024
 #define NAME_INDEX_BUCKETS 1024
 #define MACRO_INDEX_BUCKETS 4096
+#define PROGRAM_PATH_SIZE 260
+#define CMD_SCRIPTS 1

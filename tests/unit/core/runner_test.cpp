@@ -40,7 +40,7 @@ class RunnerTest : public CoreTest {
 
     // The result of locate_command and the path it left.
     static std::string located(const char* word) {
-        char path[NAME_SIZE] = "untouched";
+        char path[PATH_SIZE] = "untouched";
         Located result = locate_command(word, path);
         const char* names[] = {"NOT_LOCATED", "PROGRAM_FILE", "FOR_PROCESSOR"};
         return std::string(names[result]) + " " + path;
@@ -63,6 +63,25 @@ TEST_F(RunnerTest, SearchPathSplitsPathIntoPrefixes) {
     };
     for (const Case& c : cases) {
         fake::reset();
+        set_path(c.path);
+        EXPECT_EQ(table(), c.table) << c.path;
+    }
+}
+
+// The platform's own form of PATH (Linux's) splits at its separator: ";" is then a letter.
+TEST_F(RunnerTest, SearchPathSplitsAtTheSeparatorOfItsForm) {
+    struct Case {
+        const char* path;
+        std::string table;
+    } cases[] = {
+        {"/usr/bin:/bin", "[][/usr/bin][/bin]"},
+        {"/a::b:", "[][/a][][b]"},
+        {"/a;b:c", "[][/a;b][c]"},
+        {"/1:2:3:4:5:6:7:8:9:10", "[][/1][2][3][4][5][6][7][8][9][10]"},
+    };
+    for (const Case& c : cases) {
+        fake::reset();
+        fake::path_form = {':', '/'};
         set_path(c.path);
         EXPECT_EQ(table(), c.table) << c.path;
     }
@@ -122,6 +141,43 @@ TEST_F(RunnerTest, LocateFindsProgramsInSearchOrder) {
         {"", "NOT_LOCATED untouched"},
     };
     for (const Case& c : cases) EXPECT_EQ(located(c.word), c.result) << c.word;
+}
+
+// Where the system has programs without an extension, such a file is tried after the
+// program extensions of each directory, and a PATH in the system's form joins with "/".
+TEST_F(RunnerTest, LocateFindsPlainProgramsAfterTheExtensionsOfEachDirectory) {
+    fake::path_form = {':', '/'};
+    set_path("/usr/bin/:/bin:TOOLS");
+    fake::directory = {
+        {"/usr/bin/cc", 0, 0, "", true},
+        {"/usr/bin/LINK.EXE", 0, 0, "", false},
+        {"/usr/bin/link", 0, 0, "", true},
+        {"/usr/bin/notes", 0, 0, "", false},
+        {"/bin/notes", 0, 0, "", true},
+        {"/bin/RUN.EXE", 0, 0, "", false},
+        {"run", 0, 0, "", true},
+        {"/bin/make", 0, 0, "", true},
+        {"TOOLS/MAKE.EXE", 0, 0, "", false},
+        {"sub/gen", 0, 0, "", true},
+        {"/bin/gen.sh", 0, 0, "", true},
+    };
+    struct Case {
+        const char* word;
+        std::string result;
+    } cases[] = {
+        {"cc", "PROGRAM_FILE /usr/bin/cc"},          // no second "/" after the entry's own
+        {"link", "PROGRAM_FILE /usr/bin/LINK.EXE"},  // the extensions come first
+        {"notes", "PROGRAM_FILE /bin/notes"},        // a file that is no program is passed over
+        {"run", "PROGRAM_FILE run"},                 // the current directory first
+        {"make", "PROGRAM_FILE /bin/make"},          // the first directory with a match decides
+        {"Make", "PROGRAM_FILE /bin/Make"},          // the word's own spelling
+        {"sub/gen", "PROGRAM_FILE sub/gen"},         // a word with a directory part
+        {"SUB\\GEN", "PROGRAM_FILE SUB\\GEN"},
+        {"gen.sh", "FOR_PROCESSOR /bin/GEN.SH"},  // an extension is no program's
+        {"echo", "FOR_PROCESSOR untouched"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(located(c.word), c.result) << c.word;
+    EXPECT_EQ(halt_code([] { located("sub/missing"); }), 255);
 }
 
 TEST_F(RunnerTest, LocateKeepsTheDirectoryOfARelativeWord) {
