@@ -7,6 +7,7 @@
 //   NAME_INDEX_BUCKETS  buckets of the rule database's name indexes (1: plain list walks)
 //   MACRO_INDEX_BUCKETS buckets of the macro index, which holds the environment
 //   PROGRAM_PATH_SIZE   bytes of a located program's path, NUL included
+//   QUOTED_COMMAND_WORDS 1 where a command word in double quotes may hold blanks
 //   CMD_SCRIPTS         1 where .CMD files are batch files beside .BAT
 #pragma once
 #if defined(VEXIL_PLATFORM_DOS)

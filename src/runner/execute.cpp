@@ -1,12 +1,15 @@
 // The blanks between the command word and its first argument are dropped; everything after
 // them reaches the tail unchanged, cut into pieces at blanks, tabs, ";" and ",", each piece
-// appended only if it fits.
+// appended only if it fits. Where the platform takes quoted command words, a word that
+// begins with a double quote keeps the blanks and tabs between its quotes, as cmd.exe and a
+// shell read it, and names the program without its quotes.
 #include "runner/execute.h"
 
 #include "base/flags.h"
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/launch.h"
+#include "platform/limits.h"
 #include "reader/scanner.h"
 #include "runner/append.h"
 #include "runner/failures.h"
@@ -36,6 +39,8 @@ struct Splitter {
     char path[PATH_SIZE];
     char tail[TAIL_SIZE];
     bool too_long;
+    bool quoted;     // the command word began with a double quote
+    bool in_quotes;  // the scan stands between two of its quotes
     Located located;
 
     void set_word() { text_copy_bounded(word, sizeof word, scan.token); }
@@ -43,6 +48,33 @@ struct Splitter {
     void extend_word() {
         if (!text_append_bounded(word, sizeof word, scan.token)) command_line_too_long();
     }
+
+    // Appends the token to the quoted command word, leaving out its quotes.
+    void extend_quoted_word() {
+        unsigned n = text_length(word);
+        for (const char* p = scan.token; *p; ++p) {
+            if (*p == '"') {
+                in_quotes = !in_quotes;
+                continue;
+            }
+            if (n == sizeof word - 1) command_line_too_long();
+            word[n++] = *p;
+        }
+        word[n] = '\0';
+    }
+
+    void start_command_word() {
+        quoted = QUOTED_COMMAND_WORDS && scan.token[0] == '"';
+        if (quoted) {
+            word[0] = '\0';
+            extend_quoted_word();
+        } else {
+            set_word();
+        }
+    }
+
+    // A quoted word naming nothing is looked up as written, so that it cannot be located.
+    void locate_word() { located = locate_command(quoted && !*word ? "\"\"" : word, path); }
 
     void append(const char* text) {
         if (!checked_append(tail, TAIL_SIZE, text)) too_long = true;
@@ -52,14 +84,16 @@ struct Splitter {
         switch (state) {
             case LEAD:
                 if (!is_blank_or_end(event)) {
-                    set_word();
+                    start_command_word();
                     state = WORD;
                 }
                 break;
             case WORD:
-                if (is_blank_or_end(event)) {
-                    located = locate_command(word, path);
+                if (is_blank_or_end(event) && !(in_quotes && event != EV_EOF)) {
+                    locate_word();
                     state = GAP;
+                } else if (quoted) {
+                    extend_quoted_word();
                 } else {
                     extend_word();
                 }
@@ -106,7 +140,7 @@ CommandOutcome run_command(char* text) {
     start_scan(split.scan, &source);
     split.state = LEAD;
     split.word[0] = split.path[0] = split.tail[0] = '\0';
-    split.too_long = false;
+    split.too_long = split.quoted = split.in_quotes = false;
     split.located = NOT_LOCATED;
     int event;
     do {
@@ -116,7 +150,8 @@ CommandOutcome run_command(char* text) {
 
     if (split.located == NOT_LOCATED) return COMMAND_EMPTY;
     if (split.located == FOR_PROCESSOR || has_redirection(split.tail)) return COMMAND_FOR_PROCESSOR;
-    say(HANDLE_OUT, "\n%s %s\n", split.path, split.tail);
+    // A quoted word's program is echoed in the quotes the line gave it.
+    say(HANDLE_OUT, split.quoted ? "\n\"%s\" %s\n" : "\n%s %s\n", split.path, split.tail);
     if (split.too_long) command_line_too_long();
     if (flag_n) return COMMAND_DONE;
     LaunchStatus status = launch_program(split.path, split.tail);

@@ -1,6 +1,7 @@
 // MS-DOS limits: a FindRecord is exactly the 43-byte disk transfer area of find first/next,
 // and the nesting depth is what the stack reserve of the .COM image holds (checked at link
-// time against the compiler's frame sizes). Program paths keep DOS's 79 characters.
+// time against the compiler's frame sizes). Program paths keep DOS's 79 characters, and a
+// command word is cut at its first blank, quotes or not, as COMMAND.COM cuts it.
 #pragma once
 
 #define FIND_STATE_SIZE 21
@@ -10,4 +11,5 @@
 #define NAME_INDEX_BUCKETS 32
 #define MACRO_INDEX_BUCKETS 1
 #define PROGRAM_PATH_SIZE 80
+#define QUOTED_COMMAND_WORDS 0
 #define CMD_SCRIPTS 0

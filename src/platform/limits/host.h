@@ -1,5 +1,6 @@
 // Host limits: a search keeps its pattern in the record, and host names may be longer than 8.3.
-// A program path may be as long as Linux's PATH_MAX.
+// A program path may be as long as Linux's PATH_MAX, and a command word in double quotes,
+// as a shell reads it, may name a program whose path holds blanks.
 #pragma once
 
 #define FIND_STATE_SIZE 128
@@ -9,4 +10,5 @@
 #define NAME_INDEX_BUCKETS 4096
 #define MACRO_INDEX_BUCKETS 65536
 #define PROGRAM_PATH_SIZE 4096
+#define QUOTED_COMMAND_WORDS 1
 #define CMD_SCRIPTS 0

@@ -2,7 +2,8 @@
 // program path may be) and the last name it yielded in the record, long names are held up to
 // the core's 79 characters, and the stack (reserved at link time) holds the host's nesting
 // depth. An environment block holds at most 32,767 characters, so a few thousand variables
-// at the most. .CMD files are batch files as .BAT files are.
+// at the most. A command word in double quotes names a program whose path holds blanks, as
+// in cmd.exe, and .CMD files are batch files as .BAT files are.
 #pragma once
 
 #define FIND_STATE_SIZE 341
@@ -12,4 +13,5 @@
 #define NAME_INDEX_BUCKETS 1024
 #define MACRO_INDEX_BUCKETS 4096
 #define PROGRAM_PATH_SIZE 260
+#define QUOTED_COMMAND_WORDS 1
 #define CMD_SCRIPTS 1

@@ -214,6 +214,54 @@ TEST_F(RunnerTest, RunCommandSplitsWordAndTail) {
     }
 }
 
+// A word that begins with a double quote holds its blanks and names the program without
+// its quotes; the tail stays as the line wrote it, and the echo shows the quotes.
+TEST_F(RunnerTest, RunCommandTakesQuotedCommandWords) {
+    set_path("BIN");
+    add_file("C:\\MY TOOLS\\CC.EXE");
+    add_file("BIN\\LINK.EXE");
+    add_file("MY TOOLS\\LIB.COM");
+    add_file("A B;C\\X.EXE");
+    add_file("TAB\tDIR\\T.EXE");
+    struct Case {
+        const char* line;
+        std::string path, tail;
+    } cases[] = {
+        {"\"C:\\My Tools\\cc.exe\" -c x.c", "C:\\My Tools\\cc.exe", "-c x.c"},
+        {"\"link\" \"a b\"  c", "BIN\\LINK.EXE", "\"a b\"  c"},
+        {"\"My Tools\\lib\"", "My Tools\\lib.com", ""},
+        {"\"My Tools\"\\lib a", "My Tools\\lib.com", "a"},  // quotes around a part
+        {"\"tab\tdir\\t\" x", "tab\tdir\\t.exe", "x"},
+        {"\"a b;c\\x\" y", "a b;c\\x.exe", "y"},
+        {"\"My Tools\\lib", "My Tools\\lib.com", ""},  // open to the end
+    };
+    for (const Case& c : cases) {
+        fake::out.clear();
+        fake::launches.clear();
+        EXPECT_EQ(run(c.line), COMMAND_DONE) << c.line;
+        ASSERT_EQ(fake::launches.size(), 1u) << c.line;
+        EXPECT_EQ(fake::launches[0].path, c.path) << c.line;
+        EXPECT_EQ(fake::launches[0].tail, c.tail) << c.line;
+        EXPECT_EQ(fake::out, "\r\n\"" + c.path + "\" " + c.tail + "\r\n") << c.line;
+    }
+    // A quoted built-in name, or a line with redirection, goes to the processor unchanged.
+    EXPECT_EQ(run("\"echo\" hi"), COMMAND_FOR_PROCESSOR);
+    EXPECT_EQ(run("\"link\" x > \"out file\""), COMMAND_FOR_PROCESSOR);
+    // A quoted word naming nothing is no empty line: it cannot be located.
+    fake::out.clear();
+    fake::err.clear();
+    EXPECT_EQ(halt_code([] { run("\"\" x"); }), 255);
+    EXPECT_EQ(fake::out, "\r\n\"\"\r\n");
+    EXPECT_EQ(fake::err, "Halting - cannot locate the command\r\n");
+    // The name without its quotes holds 79 characters at most (each run of text 79 as well).
+    std::string name = std::string(30, 'd') + "\\" + std::string(20, 'n') + " " + std::string(27, 'n');
+    add_file(name + ".EXE");
+    EXPECT_EQ(run("\"" + name + "\" a"), COMMAND_DONE);
+    fake::err.clear();
+    EXPECT_EQ(halt_code([&] { run("\"" + name + "n\" a"); }), 255);
+    EXPECT_EQ(fake::err, "Halting - The command line is too long\r\n");
+}
+
 TEST_F(RunnerTest, RunCommandHandsLinesToTheProcessor) {
     add_file("CC.EXE");
     add_file("PROG.EXE");
