@@ -4,8 +4,8 @@
 # documents there, as written; the Debian package CPack makes carries the right metadata,
 # the same files in Debian's layout (the licence as a machine-readable copyright file, the
 # changelog, the lintian override) and passes lintian with nothing to report but the
-# documented overrides. The program from each builds examples/hello, and a second run finds
-# it up to date.
+# documented overrides. The program from each builds examples/hello as a new user would (no
+# options, no COMSPEC, the programs found on PATH), and a second run finds it up to date.
 #
 # usage: tests/install/check.sh BUILD_FOLDER
 set -euo pipefail
@@ -22,12 +22,12 @@ build_example() {
   cp -r "$repo/examples/hello" "$copy"
   rm -f "$copy/hello" "$copy"/*.o
   touch -d "2000-01-01 00:00:00" "$copy"/*.c "$copy"/*.h "$copy/makefile"
-  (cd "$copy" && COMSPEC=/bin/sh "$vexil" -s >/dev/null) || fail "$2: vexil could not build the example"
+  (cd "$copy" && env -u COMSPEC "$vexil" >/dev/null) || fail "$2: vexil could not build the example"
   [ "$("$copy/hello")" = "Hello, world, from a program VEXIL built." ] || fail "$2: the example's program is wrong"
   touch -d "2000-01-01 00:00:10" "$copy"/*.o
   touch -d "2000-01-01 00:00:20" "$copy/hello"
   local second
-  second="$(cd "$copy" && COMSPEC=/bin/sh "$vexil" -s 2>&1 >/dev/null | tr -d '\r')"
+  second="$(cd "$copy" && env -u COMSPEC "$vexil" 2>&1 >/dev/null | tr -d '\r')"
   [ "$second" = "HELLO  Already up to date" ] || fail "$2: the second run said '$second'"
 }
 
