@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/flags.h"
 #include "halt_check.h"
+#include "platform/limits.h"
 #include "rules/environment.h"
 #include "runner/execute.h"
 #include "runner/processor.h"
@@ -27,18 +29,19 @@ void set_up() {
     flag_n = 1;
 }
 
-// The line without the marks, which contribute no character to any word.
-std::string without_marks(const std::string& line) {
+// The line without the marks, which contribute no character to any word, and without the
+// characters drop (none, or the double quotes a quoted command word leaves out).
+std::string without_marks(const std::string& line, const char* drop = "") {
     std::string out;
     for (char c : line)
-        if (c != 13 && c != static_cast<char>(0x81)) out += c;
+        if (c != 13 && c != static_cast<char>(0x81) && !std::strchr(drop, c)) out += c;
     return out;
 }
 
 // Under -n a line can halt only for its length (no word, path or tail of a line shorter than
 // 60 bytes overflows its buffer, whatever PATH prefix it is tried under), for a token longer
 // than the scanner's buffer, or, split for a direct start, for a command word it holds that
-// no directory has.
+// no directory has (its quotes left out where the platform takes quoted words).
 void check_command_halt(const fake::Halted& halted, const std::string& line, bool via_processor) {
     std::string message = halt_message(halted);
     std::string plain = without_marks(line);
@@ -53,6 +56,9 @@ void check_command_halt(const fake::Halted& halted, const std::string& line, boo
         if (start != std::string::npos) {
             std::string word = out.substr(start + 2, out.size() - start - 4);
             if (!word.empty() && plain.find(word) != std::string::npos) return;
+            if (QUOTED_COMMAND_WORDS && !word.empty() &&
+                without_marks(line, "\"").find(word) != std::string::npos)
+                return;
         }
     }
     unexplained_halt();

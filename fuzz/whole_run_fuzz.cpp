@@ -4,10 +4,11 @@
 // "prog.exe"), one byte choosing which sources are newer than the targets, one byte n (mod
 // 9) and n bytes choosing the results of the first n launches; the rest is the makefile.
 //
-// What must hold: the banner comes first, every launch is preceded by its own echo and
-// standard output holds nothing else; -n launches nothing; a failed launch (-1) halts at
-// once; a program that fails halts with its status unless -i is given; a run either
-// returns 0 without a halt message or halts with 255 and one. A run is cut off after 2,000
+// What must hold: the banner comes first, every launch is preceded by its own echo (the path
+// in quotes for a quoted command word, where the platform takes them) and standard output
+// holds nothing else; -n launches nothing; a failed launch halts at once; a program that
+// fails halts with its status unless -i is given; a run either returns 0 without a halt
+// message or halts with 255 and one. A run is cut off after 2,000
 // directory searches, as a target reached along every path of a deep graph is made again
 // on each.
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "base/flags.h"
 #include "driver/driver.h"
 #include "halt_check.h"
+#include "platform/limits.h"
 
 namespace {
 
@@ -41,11 +43,16 @@ void set_up(uint8_t newer) {
     for (const char* program : {"CC.EXE", "LINK.EXE", "RUN.BAT", "SUB\\TOOL.COM", "C:\\BIN\\ASM.COM",
                                 "C:\\BIN\\LINK.BAT", "C:\\TOOLS\\LIB.EXE", "C:\\COMMAND.COM"})
         fake::directory.push_back({program, day, fake::time_of(10, 0, 0), ""});
+    // A program without an extension, as Linux has them, and a file of that kind that is none.
+    fake::directory.push_back({"C:\\TOOLS\\GEN", day, fake::time_of(10, 0, 0), "", true});
+    fake::directory.push_back({"C:\\BIN\\GEN", day, fake::time_of(10, 0, 0), "", false});
 }
 
-std::string echo_of(const fake::Launch& launch) {
-    return launch.processor ? "\r\n" + launch.tail + "\r\n"
-                            : "\r\n" + launch.path + " " + launch.tail + "\r\n";
+// The echo of a launch; a program whose command word was quoted is echoed in quotes.
+std::string echo_of(const fake::Launch& launch, bool quoted) {
+    if (launch.processor) return "\r\n" + launch.tail + "\r\n";
+    return quoted ? "\r\n\"" + launch.path + "\" " + launch.tail + "\r\n"
+                  : "\r\n" + launch.path + " " + launch.tail + "\r\n";
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
@@ -58,7 +65,9 @@ void check_run(bool halted) {
     size_t echoed_to = sizeof banner - 1;
     for (size_t i = 0; i < fake::launches.size(); ++i) {
         const fake::Launch& launch = fake::launches[i];
-        std::string echo = echo_of(launch);
+        std::string echo = echo_of(launch, false);
+        if (QUOTED_COMMAND_WORDS && fake::out.compare(echoed_to, 3, "\r\n\"") == 0 && !launch.processor)
+            echo = echo_of(launch, true);
         if (launch.out_before != echoed_to + echo.size()) std::abort();
         if (fake::out.compare(echoed_to, echo.size(), echo) != 0) std::abort();
         echoed_to = launch.out_before;

@@ -25,7 +25,6 @@ enum SplitState {
     SEP,   // among separators: waits for the next argument or the end
 };
 
-
 bool is_blank_or_end(int event) { return event == EV_WHITE || event == EV_TAB || event == EV_EOF; }
 
 bool is_separator(int event) {
@@ -39,8 +38,9 @@ struct Splitter {
     char path[PATH_SIZE];
     char tail[TAIL_SIZE];
     bool too_long;
-    bool quoted;     // the command word began with a double quote
-    bool in_quotes;  // the scan stands between two of its quotes
+    bool quoted;      // the command word began with a double quote
+    bool in_quotes;   // the scan stands between two of its quotes
+    unsigned quotes;  // the double quotes the command word left out
     Located located;
 
     void set_word() { text_copy_bounded(word, sizeof word, scan.token); }
@@ -55,6 +55,7 @@ struct Splitter {
         for (const char* p = scan.token; *p; ++p) {
             if (*p == '"') {
                 in_quotes = !in_quotes;
+                ++quotes;
                 continue;
             }
             if (n == sizeof word - 1) command_line_too_long();
@@ -73,8 +74,16 @@ struct Splitter {
         }
     }
 
-    // A quoted word naming nothing is looked up as written, so that it cannot be located.
-    void locate_word() { located = locate_command(quoted && !*word ? "\"\"" : word, path); }
+    // A quoted word naming nothing, a run of quotes alone, is looked up as written, so that
+    // it cannot be located.
+    void locate_word() {
+        if (quoted && !*word) {
+            if (quotes >= sizeof word) command_line_too_long();
+            for (unsigned i = 0; i < quotes; ++i) word[i] = '"';
+            word[quotes] = '\0';
+        }
+        located = locate_command(word, path);
+    }
 
     void append(const char* text) {
         if (!checked_append(tail, TAIL_SIZE, text)) too_long = true;
@@ -141,6 +150,7 @@ CommandOutcome run_command(char* text) {
     split.state = LEAD;
     split.word[0] = split.path[0] = split.tail[0] = '\0';
     split.too_long = split.quoted = split.in_quotes = false;
+    split.quotes = 0;
     split.located = NOT_LOCATED;
     int event;
     do {

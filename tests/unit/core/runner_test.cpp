@@ -247,12 +247,19 @@ TEST_F(RunnerTest, RunCommandTakesQuotedCommandWords) {
     // A quoted built-in name, or a line with redirection, goes to the processor unchanged.
     EXPECT_EQ(run("\"echo\" hi"), COMMAND_FOR_PROCESSOR);
     EXPECT_EQ(run("\"link\" x > \"out file\""), COMMAND_FOR_PROCESSOR);
-    // A quoted word naming nothing is no empty line: it cannot be located.
-    fake::out.clear();
-    fake::err.clear();
-    EXPECT_EQ(halt_code([] { run("\"\" x"); }), 255);
-    EXPECT_EQ(fake::out, "\r\n\"\"\r\n");
-    EXPECT_EQ(fake::err, "Halting - cannot locate the command\r\n");
+    // A quoted word naming nothing is no empty line: it cannot be located, and is echoed as
+    // written.
+    const struct {
+        const char* line;
+        const char* echo;
+    } nothing[] = {{"\"\" x", "\"\""}, {"\"", "\""}, {"\"\"\"\" y", "\"\"\"\""}};
+    for (const auto& c : nothing) {
+        fake::out.clear();
+        fake::err.clear();
+        EXPECT_EQ(halt_code([&] { run(c.line); }), 255) << c.line;
+        EXPECT_EQ(fake::out, std::string("\r\n") + c.echo + "\r\n") << c.line;
+        EXPECT_EQ(fake::err, "Halting - cannot locate the command\r\n") << c.line;
+    }
     // The name without its quotes holds 79 characters at most (each run of text 79 as well).
     std::string name = std::string(30, 'd') + "\\" + std::string(20, 'n') + " " + std::string(27, 'n');
     add_file(name + ".EXE");
