@@ -9,6 +9,8 @@
 //   PROGRAM_PATH_SIZE   bytes of a located program's path, NUL included
 //   QUOTED_COMMAND_WORDS 1 where a command word in double quotes may hold blanks
 //   CMD_SCRIPTS         1 where .CMD files are batch files beside .BAT
+//   PLAIN_PROGRAMS      1 where programs need no extension and PATH may take the system's
+//                       own form (platform/programs.h)
 #pragma once
 #if defined(VEXIL_PLATFORM_DOS)
 #include "platform/limits/dos.h"

@@ -1,5 +1,8 @@
-// How the system names its programs and writes its PATH, where it differs from DOS.
+// How the system names its programs and writes its PATH, where it differs from DOS. A
+// platform whose limits say it has no programs of its own naming (PLAIN_PROGRAMS 0) gets
+// DOS's answers here, which the compiler folds away.
 #pragma once
+#include "platform/limits.h"
 
 // The separators of a PATH value: between two of its folders, and between a folder and a
 // name joined to it.
@@ -8,10 +11,16 @@ struct PathForm {
     char after_folder;
 };
 
+#if PLAIN_PROGRAMS
 // The form the PATH value is written in: DOS's (";" and "\"), or the system's own where it
 // has another (Linux: ":" and "/").
 PathForm path_form(const char* value);
 
 // Whether path, a name without an extension, names a program that the system starts by
-// that name: on Linux an executable regular file. DOS and Windows have none.
+// that name: on Linux an executable regular file.
 bool is_plain_program(const char* path);
+#else
+inline PathForm path_form(const char*) { return PathForm{';', '\\'}; }
+
+inline bool is_plain_program(const char*) { return false; }
+#endif

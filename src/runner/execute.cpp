@@ -38,10 +38,13 @@ struct Splitter {
     char path[PATH_SIZE];
     char tail[TAIL_SIZE];
     bool too_long;
-    bool quoted;      // the command word began with a double quote
+    bool quoted;      // the command word began with a double quote (read through is_quoted)
     bool in_quotes;   // the scan stands between two of its quotes
     unsigned quotes;  // the double quotes the command word left out
     Located located;
+
+    // Where the platform takes no quoted words, the constant lets the compiler drop their code.
+    bool is_quoted() const { return QUOTED_COMMAND_WORDS && quoted; }
 
     void set_word() { text_copy_bounded(word, sizeof word, scan.token); }
 
@@ -65,8 +68,8 @@ struct Splitter {
     }
 
     void start_command_word() {
-        quoted = QUOTED_COMMAND_WORDS && scan.token[0] == '"';
-        if (quoted) {
+        quoted = scan.token[0] == '"';
+        if (is_quoted()) {
             word[0] = '\0';
             extend_quoted_word();
         } else {
@@ -77,7 +80,7 @@ struct Splitter {
     // A quoted word naming nothing, a run of quotes alone, is looked up as written, so that
     // it cannot be located.
     void locate_word() {
-        if (quoted && !*word) {
+        if (is_quoted() && !*word) {
             if (quotes >= sizeof word) command_line_too_long();
             for (unsigned i = 0; i < quotes; ++i) word[i] = '"';
             word[quotes] = '\0';
@@ -98,10 +101,10 @@ struct Splitter {
                 }
                 break;
             case WORD:
-                if (is_blank_or_end(event) && !(in_quotes && event != EV_EOF)) {
+                if (is_blank_or_end(event) && !(is_quoted() && in_quotes && event != EV_EOF)) {
                     locate_word();
                     state = GAP;
-                } else if (quoted) {
+                } else if (is_quoted()) {
                     extend_quoted_word();
                 } else {
                     extend_word();
@@ -161,7 +164,7 @@ CommandOutcome run_command(char* text) {
     if (split.located == NOT_LOCATED) return COMMAND_EMPTY;
     if (split.located == FOR_PROCESSOR || has_redirection(split.tail)) return COMMAND_FOR_PROCESSOR;
     // A quoted word's program is echoed in the quotes the line gave it.
-    say(HANDLE_OUT, split.quoted ? "\n\"%s\" %s\n" : "\n%s %s\n", split.path, split.tail);
+    say(HANDLE_OUT, split.is_quoted() ? "\n\"%s\" %s\n" : "\n%s %s\n", split.path, split.tail);
     if (split.too_long) command_line_too_long();
     if (flag_n) return COMMAND_DONE;
     LaunchStatus status = launch_program(split.path, split.tail);

@@ -216,6 +216,8 @@ LaunchStatus launch_processor(const char* path, const char* line) {
     return scripted_launch(path, line, true);
 }
 
+// Under DOS's limits the platform header answers as DOS does.
+#if PLAIN_PROGRAMS
 PathForm path_form(const char*) { return fake::path_form; }
 
 bool is_plain_program(const char* path) {
@@ -223,3 +225,4 @@ bool is_plain_program(const char* path) {
         if (e.executable && fake::upper(e.path) == fake::upper(path)) return true;
     return false;
 }
+#endif

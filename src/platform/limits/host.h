@@ -1,6 +1,7 @@
 // Host limits: a search keeps its pattern in the record, and host names may be longer than 8.3.
-// A program path may be as long as Linux's PATH_MAX, and a command word in double quotes,
-// as a shell reads it, may name a program whose path holds blanks.
+// A program path may be as long as Linux's PATH_MAX, programs need no extension and PATH
+// may be written as Linux writes it, and a command word in double quotes, as a shell reads
+// it, may name a program whose path holds blanks.
 #pragma once
 
 #define FIND_STATE_SIZE 128
@@ -11,4 +12,5 @@
 #define MACRO_INDEX_BUCKETS 65536
 #define PROGRAM_PATH_SIZE 4096
 #define QUOTED_COMMAND_WORDS 1
+#define PLAIN_PROGRAMS 1
 #define CMD_SCRIPTS 0
