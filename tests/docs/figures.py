@@ -31,6 +31,8 @@ STATEMENTS = [
     (r"in a path of (\d+) characters", "path"),
     (r"program path (?:over|longer than) (\d+)", "path"),
     (r"[Pp]aths may hold blanks[^.]*? up to (\d+) characters", "path"),
+    (r"(?:a program path|[Pp]rogram paths may be) (\d+) characters", "path"),
+    (r"\((\d+) characters in VEXIL\.COM\)", "path dos"),
     (r"[Cc]ommand tails?,? (?:is )?(?:over |longer than |at most )?(\d+)", "tail"),
     (r"the (\d+) of a command tail", "tail"),
     (r"(?:[Ll]ines? for the command processor|Processor line),? (?:is )?(?:over |longer than )?(\d+)",
@@ -88,12 +90,11 @@ def map_symbols(path):
 def program_figures(src, com=None, com_map=None, exe=None):
     """{fact: (value, unit)} of the program; the build's sizes only where its files are given."""
     limits = src / "platform" / "limits"
-    # Names, words and paths share one buffer size, the NUL included.
+    # Names and words share one buffer size, the NUL included.
     name_size = header_number(src / "base" / "text.h", "NAME_SIZE")
     figures = {
         "name": (name_size - 1, 1),
         "name buffer": (name_size, 1),
-        "path": (name_size - 1, 1),
         # A tail buffer keeps a count byte and a CR beside the tail.
         "tail": (header_number(src / "runner" / "append.h", "TAIL_SIZE") - 2, 1),
         "processor line": (header_number(src / "platform" / "launch.h", "PROCESSOR_LINE_LIMIT"), 1),
@@ -106,6 +107,8 @@ def program_figures(src, com=None, com_map=None, exe=None):
     }
     for platform in (HOST, DOS, WIN):
         figures[f"depth {platform}"] = (header_number(limits / f"{platform}.h", "MAX_MAKE_DEPTH"), 1)
+        # A program path is as long as the platform allows, the NUL not counted.
+        figures[f"path {platform}"] = (header_number(limits / f"{platform}.h", "PROGRAM_PATH_SIZE") - 1, 1)
     reserve = re.search(r"RESERVE = SIZE_T\{(\d+)\} << 20", (src / "os" / "win" / "heap.cpp").read_text())
     figures["heap win"] = (int(reserve[1]) * MB, MB)
     if com:

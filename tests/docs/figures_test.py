@@ -9,10 +9,10 @@ import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
-from figures import DOS, KB, WIN, check_figures, states  # noqa: E402
+from figures import DOS, HOST, KB, WIN, check_figures, states  # noqa: E402
 
 FIGURES = {"VEXIL.COM": (13172, KB), "stack reserve": (9216, KB), "depth dos": (32, 1), "depth win": (2000, 1),
-           "tail": (126, 1)}
+           "tail": (126, 1), "path host": (4095, 1), "path dos": (79, 1), "path win": (259, 1)}
 
 
 class FiguresTest(unittest.TestCase):
@@ -34,7 +34,12 @@ class FiguresTest(unittest.TestCase):
                 ("Targets may nest 32 deep.", WIN, 1),
                 ("A command tail over 127 characters.", DOS, 1),
                 ("A word holds 200 characters.", DOS, 1),  # a figure no phrase explains
-                ("A floppy of 1.44 MB.", DOS, 0)]:
+                ("A floppy of 1.44 MB.", DOS, 0),
+                # a program path is the platform's, and VEXIL.COM's may be named beside another
+                ("Paths may hold blanks and up to 259 characters.", WIN, 0),
+                ("Paths may hold blanks and up to 259 characters.", DOS, 1),
+                ("No room in a path of 4095 characters (79 characters in VEXIL.COM).", HOST, 0),
+                ("No room in a path of 4095 characters (79 characters in VEXIL.COM).", WIN, 1)]:
             with self.subTest(text=text, platform=platform):
                 found, _ = check_figures([("manual", text, platform)], FIGURES)
                 self.assertEqual(len(found), problems, found)
