@@ -1,14 +1,25 @@
 #!/usr/bin/env python3
-"""Signals that reach VEXIL while a program runs, with real processes: a termination request
-(SIGTERM, SIGHUP, or SIGQUIT, which Ctrl-\\ types) sent to VEXIL is passed to the program,
-which ends before VEXIL, which then ends by the same signal, with or without -i, and dumps
-no core though its limit allows one; an interrupt sent to VEXIL alone, or typed at its
-terminal, reaches the program exactly once and halts the run as the program's failure does.
-The program is signal_probe (PROBE.EXE in the case folder), started directly or by a shell;
-after every run no process of it may be left. Exit code 0 when every row passed, 1
-otherwise."""
+"""Signals and process slots around the programs VEXIL starts, with real processes. Three parts,
+one per --part:
+
+pass_on: signals that reach VEXIL while a program runs. A termination request (SIGTERM,
+SIGHUP, or SIGQUIT, which Ctrl-\\ types) sent to VEXIL is passed to the program, which ends
+before VEXIL, which then ends by the same signal, with or without -i, and dumps no core though
+its limit allows one; an interrupt sent to VEXIL alone, or typed at its terminal, reaches the
+program exactly once and halts the run as the program's failure does. The program is
+signal_probe (PROBE.EXE in the case folder), started directly or by a shell.
+
+first_start: a signal that comes the moment the first program exists, while the stamps of
+the dependents are still being read ahead, is dealt with as any other.
+
+process_slots: with only the process slots for VEXIL and one program (RLIMIT_NPROC, as a user
+that runs nothing else, so root only), the first program starts.
+
+After every run no process of VEXIL's session may be left. Exit code 0 when every run
+passed, 1 otherwise, 77 when the part cannot be shown here."""
 
 import fcntl
+import itertools
 import os
 import pathlib
 import resource
@@ -23,7 +34,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))
 sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the scripts' shared edges and stamp
 from case_reader import DEFAULT_STAMP  # noqa: E402
 from sandbox import Sandbox  # noqa: E402
-from script_edges import options  # noqa: E402
+from script_edges import SKIP, missing, options  # noqa: E402
 
 OLDER = DEFAULT_STAMP
 KILL, KILL_IGNORING_INT, TERMINAL = "kill", "kill, SIGINT ignored at start", "terminal"
@@ -58,13 +69,30 @@ ROWS = [
 ]
 
 
-def running(pid):
-    """Whether process pid exists and has not ended (a zombie has)."""
-    try:
-        stat = pathlib.Path(f"/proc/{pid}/stat").read_text(errors="replace")
-    except OSError:
-        return False
-    return stat[stat.rfind(")") + 1:].split()[0] != "Z"
+def session_left(session):
+    """The processes of a session that have not ended."""
+    left = []
+    for entry in pathlib.Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                stat = (entry / "stat").read_text(errors="replace")
+            except OSError:
+                continue
+            fields = stat[stat.rfind(")") + 1:].split()
+            if int(fields[3]) == session and fields[0] != "Z":
+                left.append(int(entry.name))
+    return left
+
+
+def survivors(session):
+    """A report line for each process of the session that does not end within 2 s, which
+    is then killed."""
+    report = ""
+    wait_until(lambda: not session_left(session), 2)
+    for pid in session_left(session):
+        report += f"  process {pid} outlived VEXIL\n"
+        os.kill(pid, signal.SIGKILL)
+    return report
 
 
 def wait_until(done, seconds):
@@ -86,10 +114,6 @@ def wait_raw(pid, seconds):
         if time.monotonic() > give_up:
             return None
         time.sleep(0.005)
-
-
-def pids_in(box, name):
-    return [int(line) for line in (box.read(name) or b"").split()]
 
 
 def allow_core_files():
@@ -145,10 +169,7 @@ def run_row(vexil_path, probe, row):
             report += "  VEXIL dumped core\n"
         if terminal is not None:
             os.close(terminal)
-        for pid in pids_in(box, "probe.pid") + pids_in(box, "shell.pid"):
-            if not wait_until(lambda: not running(pid), 2):
-                report += f"  process {pid} outlived VEXIL\n"
-                os.kill(pid, signal.SIGKILL)
+        report += survivors(vexil.pid)
         expected_status = -end if isinstance(end, signal.Signals) else end
         if status != expected_status:
             report += f"  VEXIL's end {status}, expected {expected_status} (a negative one is a signal)\n"
@@ -164,16 +185,100 @@ def run_row(vexil_path, probe, row):
     return report
 
 
-def main():
-    args = options(__doc__, [("--vexil", "the built vexil"), ("--probe", "the built signal_probe")]).parse_args()
-    failed = 0
+# The first program starts while workers may still read the stamps of B.C and C.C ahead.
+READ_AHEAD_MAKEFILE = b"all : first b.c c.c\nfirst :\n\tsleep 4\n"
+FIRST_START_TRIES = 10
+# signal, VEXIL's end
+FIRST_START = [(signal.SIGTERM, -signal.SIGTERM), (signal.SIGHUP, -signal.SIGHUP), (signal.SIGINT, 255)]
+
+
+def children(pid):
+    try:
+        return pathlib.Path(f"/proc/{pid}/task/{pid}/children").read_text().split()
+    except OSError:
+        return []
+
+
+def first_start(vexil_path, _probe):
+    """The failure report of the first_start part."""
+    report = ""
+    for (sent, end), attempt in itertools.product(FIRST_START, range(FIRST_START_TRIES)):
+        with Sandbox(vexil_path) as box:
+            box.write("makefile", READ_AHEAD_MAKEFILE, OLDER)
+            for name in ("b.c", "c.c"):
+                box.write(name, b"", OLDER)
+            vexil, _ = start(box, ["-s"], {"COMSPEC": "/bin/sh"}, KILL)
+            give_up = time.monotonic() + 10
+            while not children(vexil.pid) and vexil.poll() is None and time.monotonic() < give_up:
+                pass  # no pause: the signal must come the moment the program exists
+            os.kill(vexil.pid, sent)
+            try:
+                status = vexil.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(vexil.pid, signal.SIGKILL)
+                status = "none: it did not end"
+            lines = survivors(vexil.pid)
+            if status != end:
+                lines += f"  VEXIL's end {status}, expected {end} (a negative one is a signal)\n"
+            if lines:
+                report += f"  {sent.name}, try {attempt}:\n" + lines
+    return report
+
+
+SLOT_TRIES = 30
+SLOT_USER = 47123  # an id no process of this machine runs as
+
+
+def process_slots(vexil_path, _probe):
+    """The failure report of the process_slots part."""
+    def as_user_with_two_slots():
+        resource.setrlimit(resource.RLIMIT_NPROC, (2, 2))
+        os.setgid(SLOT_USER)
+        os.setuid(SLOT_USER)
+
+    report = ""
+    for attempt in range(SLOT_TRIES):
+        with Sandbox(vexil_path) as box:
+            box.write("makefile", READ_AHEAD_MAKEFILE.replace(b"sleep 4", b"echo ran"), OLDER)
+            for name in ("b.c", "c.c"):
+                box.write(name, b"", OLDER)
+            for folder in (box.root, box.folder):
+                folder.chmod(0o755)
+            vexil = subprocess.Popen([vexil_path, "-s"], cwd=box.folder, env={"COMSPEC": "/bin/sh"},
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     preexec_fn=as_user_with_two_slots, start_new_session=True)
+            out, err = vexil.communicate(timeout=20)
+            lines = survivors(vexil.pid)
+            after_banner = out[out.find(b"\r\n") + 2:]
+            if (vexil.returncode, after_banner, err) != (0, b"\r\necho ran\r\nran\n", b""):
+                lines += f"  exit {vexil.returncode}, output {out!r}, {err!r}\n"
+            if lines:
+                report += f"  try {attempt}:\n" + lines
+    return report
+
+
+def pass_on(vexil_path, probe):
+    """The failure report of the pass_on part."""
+    report = ""
     for row in ROWS:
-        report = run_row(os.path.abspath(args.vexil), os.path.abspath(args.probe), row)
-        if report:
-            print(f"FAIL signals.{row[0]}\n{report}")
-            failed += 1
-    print(f"{len(ROWS) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+        row_report = run_row(vexil_path, probe, row)
+        if row_report:
+            report += f"  {row[0]}:\n{row_report}"
+    return report
+
+
+PARTS = {part.__name__: part for part in (pass_on, first_start, process_slots)}
+
+
+def main():
+    parser = options(__doc__, [("--vexil", "the built vexil"), ("--probe", "the built signal_probe")])
+    parser.add_argument("--part", required=True, choices=sorted(PARTS))
+    args = parser.parse_args()
+    if args.part == "process_slots" and missing(os.geteuid() == 0, "only root can run VEXIL as a user of its own"):
+        return SKIP
+    report = PARTS[args.part](os.path.abspath(args.vexil), os.path.abspath(args.probe))
+    print(f"FAIL signals.{args.part}\n{report}" if report else f"signals.{args.part}: passed")
+    return 1 if report else 0
 
 
 if __name__ == "__main__":

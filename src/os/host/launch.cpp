@@ -1,9 +1,10 @@
 // Program launch on the host: posix_spawn (no PATH search) of the resolved program file with
 // the command tail split into arguments, then a wait, during which job_signals deals with
 // the signals that reach VEXIL; the child starts with the default dispositions of SIGINT,
-// SIGQUIT and SIGPIPE and the signal mask VEXIL had. Every launch drops the cached directory
-// listings, since the child may have changed any directory. Lines for the processor run as
-// PROCESSOR -c LINE, with /bin/sh where COMSPEC names none.
+// SIGQUIT and SIGPIPE and the signal mask VEXIL had. The read-ahead ends before the start,
+// so that no worker is alive or holds a process slot while the program runs; every launch
+// drops the cached directory listings, since the child may have changed any directory.
+// Lines for the processor run as PROCESSOR -c LINE, with /bin/sh where COMSPEC names none.
 #include "platform/launch.h"
 
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include "os/host/host_environment.h"
 #include "os/host/host_path.h"
 #include "os/host/job_signals.h"
+#include "os/host/stamps_ahead.h"
 
 namespace {
 
@@ -91,6 +93,7 @@ LaunchStatus spawn_and_wait(const std::string& program, const std::vector<std::s
 }
 
 LaunchStatus launch(const char* path, std::vector<std::string> args) {
+    end_read_ahead();
     std::string program;
     LaunchStatus status = NOT_STARTED;
     if (path && *path && resolve_host_path(path, &program)) {

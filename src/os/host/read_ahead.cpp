@@ -5,13 +5,21 @@
 // come to it yet; the main thread never waits for a worker. Patterns are known by their
 // address: the core searches with the very texts it foresaw. The workers start at the
 // second search, or before a listing is read if that comes first, so that a run that
-// makes a single search (one plain file of a large makefile) starts none.
+// makes a single search (one plain file of a large makefile) starts none. The workers block
+// every signal from their creation, so that each signal reaches the main thread, which
+// deals with it as if no worker existed; and they are ended before a program starts, so
+// that none holds a process slot the program needs.
 #include "platform/read_ahead.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -26,6 +34,10 @@ const unsigned MAX_WORKERS = 8;
 const uint32_t FREE = 0xFFFFFFFFu;
 const size_t WORKER_STACK = 64 * 1024;
 const uint32_t RUN = 16;  // slots a worker takes at a time, so workers seldom meet
+// How long a program start waits for the workers to end. Each ends before its next stat,
+// so only one caught in a stat on a slow or hung file system takes longer: it is then left
+// to end by itself once that stat returns, and its data is never freed.
+const long STOP_WAIT_NS = 200 * 1000 * 1000;
 
 enum : int { PENDING, TAKEN, DONE };
 
@@ -160,7 +172,12 @@ void begin_reading_ahead() {
     if (!a.processors.empty()) {
         int first = a.processors.front();
         a.processors.erase(a.processors.begin());
+        // A thread starts with its creator's mask, and the first worker creates the others.
+        sigset_t every, before;
+        sigfillset(&every);
+        pthread_sigmask(SIG_SETMASK, &every, &before);
         a.started = start_thread(&a.first, first, work_first, &a);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     // The table is the main thread's alone, so it is built while the workers already run.
     size_t size = 1;
@@ -170,6 +187,50 @@ void begin_reading_ahead() {
         uint32_t* place = table_place(a, a.slots[i].pattern);
         if (*place == FREE) *place = i;
     }
+}
+
+// The moment STOP_WAIT_NS from now, on the monotonic clock.
+timespec stop_deadline() {
+    timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_nsec += STOP_WAIT_NS;
+    if (deadline.tv_nsec >= 1000000000) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000;
+    }
+    return deadline;
+}
+
+bool before(const timespec& deadline) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec < deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec < deadline.tv_nsec);
+}
+
+// The threads of this process, the 20th field of /proc/self/stat (after the name in
+// parentheses, which may hold anything); 0 when it cannot be read.
+unsigned thread_count() {
+    char text[512];
+    int handle = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (handle < 0) return 0;
+    ssize_t got = read(handle, text, sizeof text - 1);
+    close(handle);
+    if (got <= 0) return 0;
+    text[got] = '\0';
+    const char* p = strrchr(text, ')');
+    for (int field = 2; p && field < 20; ++field) p = strchr(p + 1, ' ');
+    return p ? static_cast<unsigned>(strtoul(p + 1, nullptr, 10)) : 0;
+}
+
+// Whether the workers end within STOP_WAIT_NS: the first one, which joins the others, and
+// then the kernel's release of each, which a join does not wait for and until which a
+// thread still holds a process slot.
+bool workers_ended(pthread_t first) {
+    timespec deadline = stop_deadline();
+    if (pthread_clockjoin_np(first, nullptr, CLOCK_MONOTONIC, &deadline) != 0) return false;
+    const timespec pause = {0, 20 * 1000};
+    while (thread_count() > 1 && before(deadline)) nanosleep(&pause, nullptr);
+    return true;
 }
 
 }  // namespace
@@ -213,7 +274,8 @@ void end_read_ahead() {
     foreseen_all = false;
     if (!ahead) return;
     ahead->stop.store(true, std::memory_order_relaxed);
-    if (ahead->started) pthread_join(ahead->first, nullptr);
-    delete ahead;
+    bool ended = !ahead->started || workers_ended(ahead->first);
+    if (!ended) pthread_detach(ahead->first);
+    if (ended) delete ahead;
     ahead = nullptr;
 }

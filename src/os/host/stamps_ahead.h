@@ -14,5 +14,6 @@ bool foreseen_file(const char* pattern, HostStat* st, const char** last);
 // Reading ahead begins now if it is to begin at all: a listing is about to be read.
 void read_ahead_due();
 
-// Stops the workers and drops what they read; called at every program start.
+// Ends the workers and drops what they read; called before every program start. A worker
+// still in a stat after a short wait is left to end by itself: it can take no signal.
 void end_read_ahead();
