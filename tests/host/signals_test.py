@@ -38,12 +38,14 @@ from script_edges import SKIP, missing, options  # noqa: E402
 
 OLDER = DEFAULT_STAMP
 KILL, KILL_IGNORING_INT, TERMINAL = "kill", "kill, SIGINT ignored at start", "terminal"
+GROUP, TIMEOUT = "kill to the process group", "timeout(1), which signals VEXIL and then its group"
+TIMEOUT_SECONDS = "2"  # the probe has started by then
 FAILED_BY_INTERRUPT = b"\r\nHalting - Command executed failed 258\r\n"
 TERMINAL_KEYS = {signal.SIGINT: b"\x03", signal.SIGQUIT: b"\x1c"}  # Ctrl-C, Ctrl-\\
 
 # name, route, signal, line run by a shell (COMSPEC and -s), shell, arguments, VEXIL's end
-# (a signal, or an exit code), standard error, the probe's log ("VEXIL" stands for its pid),
-# whether the second command line runs.
+# (a signal, or an exit code), standard error, the probe's log (the senders: "VEXIL", "TEST"
+# for this script, "TIMEOUT", 0 for the kernel), whether the second command line runs.
 ROWS = [
     ("term_passed_on", KILL, signal.SIGTERM, False, "/bin/sh", [], signal.SIGTERM, b"", "TERM VEXIL", False),
     ("hup_passed_on", KILL, signal.SIGHUP, False, "/bin/sh", [], signal.SIGHUP, b"", "HUP VEXIL", False),
@@ -66,6 +68,17 @@ ROWS = [
      "QUIT VEXIL", False),
     ("quit_from_the_terminal_under_i", TERMINAL, signal.SIGQUIT, False, "/bin/sh", ["-i"], signal.SIGQUIT, b"",
      "QUIT 0", False),
+    # the program has it from the sender already: VEXIL passes nothing on
+    ("int_to_the_group", GROUP, signal.SIGINT, False, "/bin/sh", [], 255, FAILED_BY_INTERRUPT, "INT TEST", False),
+    ("term_to_the_group", GROUP, signal.SIGTERM, False, "/bin/sh", [], signal.SIGTERM, b"", "TERM TEST", False),
+    ("hup_to_the_group_through_the_shell", GROUP, signal.SIGHUP, True, "/bin/sh", ["-i"], signal.SIGHUP, b"",
+     "HUP TEST", False),
+    ("quit_to_the_group_under_i", GROUP, signal.SIGQUIT, False, "/bin/sh", ["-i"], signal.SIGQUIT, b"",
+     "QUIT TEST", False),
+    ("int_from_timeout", TIMEOUT, signal.SIGINT, False, "/bin/sh", [], 255, FAILED_BY_INTERRUPT, "INT TIMEOUT",
+     False),
+    ("term_from_timeout_through_the_shell", TIMEOUT, signal.SIGTERM, True, "/bin/sh", [], signal.SIGTERM, b"",
+     "TERM TIMEOUT", False),
 ]
 
 
@@ -122,9 +135,11 @@ def allow_core_files():
     resource.setrlimit(resource.RLIMIT_CORE, (resource.getrlimit(resource.RLIMIT_CORE)[1],) * 2)
 
 
-def start(box, args, env, route):
-    """VEXIL in the case folder, its output caught beside it, allowed to dump core. On the
-    terminal it leads a session on a new pty, whose foreground group it is, reading from it."""
+def start(box, args, env, route, sent=None):
+    """VEXIL in the case folder, its output caught beside it, allowed to dump core, leading a
+    session of its own; under timeout(1) the session is timeout's, which sends the signal. On
+    the terminal it leads a session on a new pty, whose foreground group it is, reading from
+    it."""
     out, err = open(box.private("stdout"), "wb"), open(box.private("stderr"), "wb")
     terminal = None
     stdin = subprocess.DEVNULL
@@ -134,7 +149,9 @@ def start(box, args, env, route):
         extra = lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0)  # noqa: E731
     elif route == KILL_IGNORING_INT:
         extra = lambda: signal.signal(signal.SIGINT, signal.SIG_IGN)  # noqa: E731  as for a script's background job
-    vexil = subprocess.Popen([box.vexil] + args, cwd=box.folder, env=env, stdin=stdin, stdout=out, stderr=err,
+    # With --preserve-status timeout ends as VEXIL did, a signal as 128 plus its number.
+    under = ["timeout", "--preserve-status", "-s", sent.name, TIMEOUT_SECONDS] if route == TIMEOUT else []
+    vexil = subprocess.Popen(under + [box.vexil] + args, cwd=box.folder, env=env, stdin=stdin, stdout=out, stderr=err,
                              start_new_session=True, preexec_fn=lambda: (allow_core_files(), extra()))
     if route == TERMINAL:
         os.close(stdin)
@@ -151,12 +168,14 @@ def run_row(vexil_path, probe, row):
         first = b"echo $$ >shell.pid; ./probe.exe; echo after >after" if via_shell else b"probe"
         box.write("makefile", b"all :\n\t" + first + b"\n\techo second >second\n", OLDER)
         os.symlink(probe, box.folder / "probe.exe")
-        vexil, terminal = start(box, args + (["-s"] if via_shell else []), {"COMSPEC": shell}, route)
+        vexil, terminal = start(box, args + (["-s"] if via_shell else []), {"COMSPEC": shell}, route, sent)
         if not wait_until(lambda: box.read("probe.pid"), 10):
             report += "  the probe did not start\n"
         elif route == TERMINAL:
             os.write(terminal, TERMINAL_KEYS[sent])
-        else:
+        elif route == GROUP:
+            os.killpg(vexil.pid, sent)
+        elif route != TIMEOUT:
             os.kill(vexil.pid, sent)
         raw = wait_raw(vexil.pid, 10)
         if raw is None:
@@ -171,9 +190,12 @@ def run_row(vexil_path, probe, row):
             os.close(terminal)
         report += survivors(vexil.pid)
         expected_status = -end if isinstance(end, signal.Signals) else end
+        if route == TIMEOUT and expected_status < 0:
+            expected_status = 128 - expected_status
         if status != expected_status:
             report += f"  VEXIL's end {status}, expected {expected_status} (a negative one is a signal)\n"
-        expected_log = (probe_log.replace("VEXIL", str(vexil.pid)) + "\n").encode()
+        senders = {"VEXIL": vexil.pid, "TEST": os.getpid(), "TIMEOUT": vexil.pid}
+        expected_log = (" ".join(str(senders.get(word, word)) for word in probe_log.split()) + "\n").encode()
         if box.read("probe.log") != expected_log:
             report += f"  the probe noted {box.read('probe.log')!r}, expected {expected_log!r}\n"
         if box.private("stderr").read_bytes() != err:
@@ -192,11 +214,17 @@ FIRST_START_TRIES = 10
 FIRST_START = [(signal.SIGTERM, -signal.SIGTERM), (signal.SIGHUP, -signal.SIGHUP), (signal.SIGINT, 255)]
 
 
-def children(pid):
+def programs(pid):
+    """The children of VEXIL but its witness, which sits in its process group to see the
+    signals sent to the group."""
+    found = []
     try:
-        return pathlib.Path(f"/proc/{pid}/task/{pid}/children").read_text().split()
+        for child in pathlib.Path(f"/proc/{pid}/task/{pid}/children").read_text().split():
+            if pathlib.Path(f"/proc/{child}/comm").read_text() != "vexil-witness\n":
+                found.append(child)
     except OSError:
-        return []
+        pass
+    return found
 
 
 def first_start(vexil_path, _probe):
@@ -209,7 +237,7 @@ def first_start(vexil_path, _probe):
                 box.write(name, b"", OLDER)
             vexil, _ = start(box, ["-s"], {"COMSPEC": "/bin/sh"}, KILL)
             give_up = time.monotonic() + 10
-            while not children(vexil.pid) and vexil.poll() is None and time.monotonic() < give_up:
+            while not programs(vexil.pid) and vexil.poll() is None and time.monotonic() < give_up:
                 pass  # no pause: the signal must come the moment the program exists
             os.kill(vexil.pid, sent)
             try:

@@ -70,4 +70,3 @@ uint32_t first_equal_name(const Listing& listing, const char* name, size_t lengt
 // Range [first, last) of positions in listing.sorted whose entries' upper-cased names begin
 // with prefix; sorts the listing first if it is not yet.
 void prefixed_names(Listing& listing, const std::string& prefix, size_t* first, size_t* last);
-

@@ -1,27 +1,58 @@
-// The signals stay blocked for the whole launch and the wait takes them with sigwaitinfo,
+// The signals stay blocked for the whole launch and the wait takes them with sigtimedwait,
 // the program's end (SIGCHLD) among them, so none is lost between a check and the sleep and
-// no handler runs. SIGINT and SIGCHLD are set to their defaults meanwhile, as an ignored
-// signal may be discarded even when blocked: an interrupt is taken even when VEXIL was
+// no handler runs. An ignored signal may be discarded even when blocked, so SIGINT and
+// SIGCHLD are set to their defaults meanwhile: an interrupt is taken even when VEXIL was
 // started with it ignored (a background job of a script is), since the program starts with
 // the default for it. SIGTERM, SIGHUP or SIGQUIT that VEXIL was started with ignored (nohup,
 // a script's background job) stays ignored: it is not held.
+//
+// What is passed on: the kernel marks a signal from the terminal, and the witness holds one
+// sent to the whole group. Deliveries of one signal within a moment of the first are one
+// request, as timeout(1) sends its signal to VEXIL and then to the group: when the moment is
+// over, the request is passed on unless one of them reached the group. VEXIL is the
+// subreaper of the programs' offspring, so the wait reaps every child that ends.
 #include "os/host/job_signals.h"
 
 #include <errno.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 
+#include "os/host/group_witness.h"
 #include "os/host/process_tree.h"
 
 namespace {
 
-// The signals that end the build once the program has ended: passed on while it runs.
-const int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// The signals passed on, and what each does to VEXIL.
+struct PassedOn {
+    int number;
+    bool ends_vexil;       // VEXIL runs nothing more after the program and ends by it
+    bool even_if_ignored;  // held even when VEXIL was started with it ignored
+};
+const PassedOn PASSED_ON[] = {
+    {SIGINT, false, true},
+    {SIGTERM, true, false},
+    {SIGHUP, true, false},
+    {SIGQUIT, true, false},
+};
+const unsigned PASSED_ON_COUNT = sizeof PASSED_ON / sizeof PASSED_ON[0];
+
+// How long after a delivery of a signal another one counts as the same request.
+const long MOMENT_NS = 100 * 1000 * 1000;
+
+// The request of one signal of PASSED_ON, open for a moment from its first delivery.
+struct Request {
+    bool open;
+    bool reached_group;  // one of its deliveries reached the whole group
+    timespec until;
+};
 
 sigset_t saved_mask;
-sigset_t awaited;  // what the wait takes: SIGINT, SIGCHLD, and the ending signals unless ignored
-struct sigaction saved_interrupt, saved_child;
-int ending_signal;  // SIGTERM, SIGHUP or SIGQUIT once one came
+sigset_t awaited;  // what the wait takes: SIGCHLD and the signals passed on that are held
+struct sigaction saved_actions[PASSED_ON_COUNT], saved_child;
+Request requests[PASSED_ON_COUNT];
+int ending_signal;  // the last one that ends VEXIL, once one came
+bool offspring_kept;
 
 void set_action(int signal_number, void (*handler)(int), struct sigaction* old) {
     struct sigaction action = {};
@@ -30,21 +61,103 @@ void set_action(int signal_number, void (*handler)(int), struct sigaction* old) 
     sigaction(signal_number, &action, old);
 }
 
+timespec now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+long long nanoseconds(const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+void take(int signal_number, const siginfo_t& info) {
+    for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
+        if (PASSED_ON[i].number != signal_number) continue;
+        if (PASSED_ON[i].ends_vexil) ending_signal = signal_number;
+        Request& request = requests[i];
+        if (!request.open) {
+            long long until = nanoseconds(now()) + MOMENT_NS;
+            request = {true,
+                       false,
+                       {static_cast<time_t>(until / 1000000000), static_cast<long>(until % 1000000000)}};
+        }
+        if (info.si_code == SI_KERNEL) request.reached_group = true;
+    }
+}
+
+// Closes request i: its signal goes to the program (0 when it has ended) and its offspring
+// unless it reached the group. The witness is asked in any case, to take its copy.
+void settle(unsigned i, pid_t program) {
+    requests[i].open = false;
+    bool witnessed = witness_took(PASSED_ON[i].number);
+    if (!requests[i].reached_group && !witnessed)
+        signal_offspring(program, PASSED_ON[i].number, witness_pid());
+}
+
+// Settles the requests whose moment is over, or all of them; the time to the end of the
+// next moment in left, false when no request is open.
+bool settle_due(pid_t program, bool all, timespec* left) {
+    long long at = nanoseconds(now()), next = -1;
+    for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
+        if (!requests[i].open) continue;
+        long long until = nanoseconds(requests[i].until);
+        if (all || until <= at)
+            settle(i, program);
+        else if (next < 0 || until < next)
+            next = until;
+    }
+    if (next < 0) return false;
+    *left = {static_cast<time_t>((next - at) / 1000000000), static_cast<long>((next - at) % 1000000000)};
+    return true;
+}
+
+enum Reaped { RUNNING, ENDED, LOST };
+
+// Reaps every child that has ended: the program, the witness or an orphan of its offspring.
+Reaped reap(pid_t program, int* wait_status) {
+    for (;;) {
+        int status;
+        pid_t ended = waitpid(-1, &status, WNOHANG);
+        if (ended == program) {
+            *wait_status = status;
+            return ENDED;
+        }
+        if (ended > 0) {
+            witness_reaped(ended);
+        } else if (ended == 0) {
+            return RUNNING;
+        } else if (errno != EINTR) {
+            return LOST;
+        }
+    }
+}
+
 }  // namespace
 
 void hold_job_signals() {
+    if (!offspring_kept) {
+        keep_offspring();
+        offspring_kept = true;
+    }
     sigemptyset(&awaited);
-    sigaddset(&awaited, SIGINT);
     sigaddset(&awaited, SIGCHLD);
-    // Held, an ignored signal could be kept pending and taken.
-    for (int signal_number : ending_signals) {
-        struct sigaction now;
-        sigaction(signal_number, nullptr, &now);
-        if (now.sa_handler != SIG_IGN) sigaddset(&awaited, signal_number);
+    bool was_ignored[PASSED_ON_COUNT];
+    for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
+        // Held, an ignored signal could be kept pending and taken.
+        struct sigaction before;
+        sigaction(PASSED_ON[i].number, nullptr, &before);
+        was_ignored[i] = before.sa_handler == SIG_IGN;
+        if (PASSED_ON[i].even_if_ignored || !was_ignored[i]) sigaddset(&awaited, PASSED_ON[i].number);
+        requests[i].open = false;
     }
     sigprocmask(SIG_BLOCK, &awaited, &saved_mask);
+    start_witness();
     ending_signal = 0;
-    set_action(SIGINT, SIG_DFL, &saved_interrupt);
+    for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
+        if (!PASSED_ON[i].even_if_ignored) continue;
+        set_action(PASSED_ON[i].number, SIG_DFL, &saved_actions[i]);
+        // While VEXIL ignored it, one sent to the group reached the witness alone.
+        if (was_ignored[i]) witness_took(PASSED_ON[i].number);
+    }
     // Under SIG_IGN the program would be reaped unseen and its status lost.
     set_action(SIGCHLD, SIG_DFL, &saved_child);
 }
@@ -53,28 +166,32 @@ const sigset_t* program_signal_mask() { return &saved_mask; }
 
 bool wait_for_job(pid_t program, int* wait_status) {
     for (;;) {
-        pid_t waited = waitpid(program, wait_status, WNOHANG);
-        if (waited == program) return true;
-        if (waited < 0 && errno != EINTR) return false;
+        Reaped reaped = reap(program, wait_status);
+        timespec left;
+        if (reaped != RUNNING) {
+            settle_due(0, true, &left);
+            return reaped == ENDED;
+        }
+        bool timed = settle_due(program, false, &left);
         siginfo_t info;
-        int signal_number = sigwaitinfo(&awaited, &info);
-        if (signal_number <= 0 || signal_number == SIGCHLD) continue;
-        if (signal_number != SIGINT) ending_signal = signal_number;
-        // The kernel sends the terminal's signals (Ctrl-C, a hangup) to the whole foreground
-        // process group, the program among it: passing them on would deliver them twice.
-        if (info.si_code != SI_KERNEL) signal_program_and_descendants(program, signal_number);
+        int signal_number = sigtimedwait(&awaited, &info, timed ? &left : nullptr);
+        if (signal_number > 0 && signal_number != SIGCHLD) take(signal_number, info);
     }
 }
 
 void release_job_signals() {
-    sigaction(SIGINT, &saved_interrupt, nullptr);
+    for (unsigned i = 0; i < PASSED_ON_COUNT; ++i)
+        if (PASSED_ON[i].even_if_ignored) sigaction(PASSED_ON[i].number, &saved_actions[i], nullptr);
     sigaction(SIGCHLD, &saved_child, nullptr);
     // One that came after the program's end is still pending: VEXIL ends by it all the same.
     sigset_t pending;
     sigpending(&pending);
-    for (int signal_number : ending_signals)
-        if (!ending_signal && sigismember(&awaited, signal_number) && sigismember(&pending, signal_number))
-            ending_signal = signal_number;
+    for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
+        int number = PASSED_ON[i].number;
+        if (!ending_signal && PASSED_ON[i].ends_vexil && sigismember(&awaited, number) &&
+            sigismember(&pending, number))
+            ending_signal = number;
+    }
     if (ending_signal) {
         // As a Unix tool ends on a termination request: by the signal itself, so that the
         // caller sees it; a Ctrl-\ that stops the build leaves no core file of VEXIL's.
@@ -88,3 +205,5 @@ void release_job_signals() {
     }
     sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
 }
+
+bool free_a_process_slot() { return end_witness(); }

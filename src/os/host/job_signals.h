@@ -1,13 +1,13 @@
 // The signals that reach VEXIL while a program it started runs. A signal from the terminal
-// (Ctrl-C, Ctrl-\, a hangup) has reached the program's whole process group already; one sent
-// to VEXIL alone is passed on to the program and the processes it started. SIGINT then takes
-// its course through the program's status; after SIGTERM, SIGHUP or SIGQUIT VEXIL waits for
-// the program and ends by the same signal, without a core file.
+// (Ctrl-C, Ctrl-\, a hangup) or one sent to VEXIL's whole process group has reached the
+// program already; one sent to VEXIL alone is passed on to the program and the processes it
+// started. SIGINT then takes its course through the program's status; after SIGTERM, SIGHUP
+// or SIGQUIT VEXIL waits for the program and ends by the same signal, without a core file.
 #pragma once
 #include <signal.h>
 #include <sys/types.h>
 
-// Blocks SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGCHLD until the wait takes them; called
+// Blocks the signals that are passed on, and SIGCHLD, until the wait takes them; called
 // before the program is started, so that no signal is lost while it starts.
 void hold_job_signals();
 
@@ -20,3 +20,7 @@ bool wait_for_job(pid_t program, int* wait_status);
 // Restores the dispositions and the mask of before hold_job_signals. When SIGTERM, SIGHUP or
 // SIGQUIT came meanwhile, VEXIL ends here, by that signal.
 void release_job_signals();
+
+// Whether a process slot can be freed for a program whose start found none; then the start
+// may be tried once more.
+bool free_a_process_slot();

@@ -7,6 +7,7 @@
 // Lines for the processor run as PROCESSOR -c LINE, with /bin/sh where COMSPEC names none.
 #include "platform/launch.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -81,6 +82,9 @@ LaunchStatus spawn_and_wait(const std::string& program, const std::vector<std::s
     // glibc reports a failed exec in the child (missing, not executable, no program image)
     // as posix_spawn's own error.
     int error = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), host_environment());
+    // Only the program's start needs the slot of the process that tells signals apart.
+    if (error == EAGAIN && free_a_process_slot())
+        error = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), host_environment());
     posix_spawnattr_destroy(&attributes);
     LaunchStatus status = NOT_STARTED;
     if (error == 0) {

@@ -1,6 +1,8 @@
-// One pass over /proc/<pid>/stat gives every process's parent and group. The descendants
-// are collected before any is signalled: a parent that ends hands its children to init,
-// and they could no longer be told apart.
+// One pass over /proc/<pid>/stat gives every process's parent and group. A process that
+// forked just before it was signalled has a child the pass did not see, so passes are made
+// until one finds no process that has not been signalled; as VEXIL is a subreaper, such a
+// child stays VEXIL's offspring even when its parent has ended meanwhile. A process that
+// has a fatal signal pending forks no more, so the passes end.
 #include "os/host/process_tree.h"
 
 #include <dirent.h>
@@ -9,11 +11,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+// Passes made at most, against a process that catches the signal and forks on.
+const int MAX_PASSES = 16;
 
 struct ProcessLink {
     pid_t pid, parent, group;
@@ -52,19 +59,40 @@ std::vector<ProcessLink> all_processes() {
     return links;
 }
 
+// VEXIL's offspring in its group, program included, that are not in signalled.
+std::vector<pid_t> unsignalled(pid_t program, pid_t spared, const std::vector<pid_t>& signalled) {
+    std::vector<ProcessLink> links = all_processes();
+    std::vector<pid_t> offspring{getpid()};
+    std::vector<pid_t> found;
+    pid_t group = getpgrp();
+    for (size_t i = 0; i < offspring.size(); ++i)
+        for (const ProcessLink& link : links)
+            if (link.parent == offspring[i] && link.pid != spared) {
+                offspring.push_back(link.pid);
+                if (link.pid == program || link.group == group) found.push_back(link.pid);
+            }
+    found.erase(
+        std::remove_if(
+            found.begin(), found.end(),
+            [&](pid_t pid) { return std::find(signalled.begin(), signalled.end(), pid) != signalled.end(); }),
+        found.end());
+    return found;
+}
+
 }  // namespace
 
-void signal_program_and_descendants(pid_t program, int signal_number) {
-    std::vector<ProcessLink> links = all_processes();
-    std::vector<pid_t> job{program};
-    std::vector<pid_t> in_group;
-    pid_t group = getpgrp();
-    for (size_t i = 0; i < job.size(); ++i)
-        for (const ProcessLink& link : links)
-            if (link.parent == job[i]) {
-                job.push_back(link.pid);
-                if (link.group == group) in_group.push_back(link.pid);
-            }
-    kill(program, signal_number);
-    for (pid_t pid : in_group) kill(pid, signal_number);
+void keep_offspring() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+void signal_offspring(pid_t program, int signal_number, pid_t spared) {
+    std::vector<pid_t> signalled;
+    if (program) {
+        kill(program, signal_number);
+        signalled.push_back(program);
+    }
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        std::vector<pid_t> found = unsignalled(program, spared, signalled);
+        if (found.empty()) break;
+        for (pid_t pid : found) kill(pid, signal_number);
+        signalled.insert(signalled.end(), found.begin(), found.end());
+    }
 }

@@ -1,0 +1,23 @@
+// The witness: a child of VEXIL in its process group that blocks every signal and does
+// nothing but answer, so that a signal sent to the whole group stays pending in it, while one
+// sent to VEXIL alone never reaches it. It ends when VEXIL does; ps shows it as
+// vexil-witness.
+#pragma once
+#include <sys/types.h>
+
+// Starts the witness unless it runs or could not be started before; false when there is none
+// (no process slot was free).
+bool start_witness();
+
+// Whether signal_number reached the witness since it was last asked about it; consumes it.
+// False when there is no witness or it does not answer at once.
+bool witness_took(int signal_number);
+
+// Ends the witness for good, freeing its process slot; false when there was none.
+bool end_witness();
+
+// The witness's pid, 0 when there is none.
+pid_t witness_pid();
+
+// Tells the witness module that its process was reaped.
+void witness_reaped(pid_t pid);
