@@ -8,9 +8,12 @@
 // in quotes for a quoted command word, where the platform takes them) and standard output
 // holds nothing else; -n launches nothing; a failed launch halts at once; a program that
 // fails halts with its status unless -i is given; a run either returns 0 without a halt
-// message or halts with 255 and one. A run is cut off after 2,000
-// directory searches, as a target reached along every path of a deep graph is made again
-// on each.
+// message or halts with 255 and one. The engine, which remembers what it judged, then makes
+// the same targets once more, and the plain evaluation that judges every name afresh must
+// give the very same transcript; the testable core counts the command lines it passes on
+// round a small number, so that such runs reach the end of the count. A run is cut off
+// after 2,000 directory searches, as a target reached along every path of a deep graph is
+// made again on each.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,9 +21,16 @@
 #include <vector>
 
 #include "base/flags.h"
+#include "base/output.h"
+#include "core/reference_engine.h"
 #include "driver/driver.h"
+#include "engine/evaluate.h"
 #include "halt_check.h"
 #include "platform/limits.h"
+#include "reader/parser.h"
+#include "rules/environment.h"
+#include "rules/records.h"
+#include "runner/search_path.h"
 
 namespace {
 
@@ -89,6 +99,46 @@ void check_run(bool halted) {
     if (!halted && fake::err.find("Halting - ") != std::string::npos) std::abort();
 }
 
+struct Transcript {
+    std::string out, err, launches;
+    int code;
+    bool operator!=(const Transcript& o) const {
+        return out != o.out || err != o.err || launches != o.launches || code != o.code;
+    }
+};
+
+// The targets the options name made with the engine, or with the plain evaluation, over the
+// world of the input (the makefile parsed again), with -n and -i as given and no -d.
+Transcript make_again(const uint8_t* data, size_t size, bool plain) {
+    uint8_t options = data[0];
+    set_up(data[1]);
+    size_t at = 3;
+    for (unsigned n = data[2] % 9; n && at < size; --n)
+        fake::launch_results.push_back(results[data[at++] % (sizeof results / sizeof *results)]);
+    fake::directory.push_back(
+        {"MAKEFILE", 0, 0, std::string(reinterpret_cast<const char*>(data + at), size - at)});
+    reference::reset();
+    fake::lookups_left = 2000;
+    int code = 0;
+    try {
+        import_environment();
+        search_path_table[0] = "";
+        build_search_path(1);
+        if (parse_makefile("makefile")) halt("Halting - Makefile contains syntax errors\n");
+        flag_n = options & 1;
+        flag_i = options & 2;
+        flag_s = options & 4;
+        const char* name = options & 8 ? "prog.exe" : target_list ? target_list->name : nullptr;
+        if (name && !(plain ? reference::make_target(name) : make_target(name)))
+            say(HANDLE_ERR, "%s  Already up to date\n", name);
+    } catch (const fake::Halted& h) { code = h.code; }
+    std::string launches;
+    for (const fake::Launch& l : fake::launches)
+        launches +=
+            (l.processor ? "P:" : "L:") + l.path + " " + l.tail + " " + std::to_string(l.status) + "\n";
+    return {fake::out, fake::err, launches, code};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -121,5 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;  // a graph too deep to make within the bound is not judged
     }
     check_run(halted);
+
+    try {
+        Transcript remembering = make_again(data, size, false);
+        if (make_again(data, size, true) != remembering) std::abort();
+    } catch (const fake::Exhausted&) {}
     return 0;
 }

@@ -19,6 +19,18 @@ namespace {
 int depth;    // make_target calls now in progress
 int reached;  // the greatest depth met, at a nesting check, since the evaluation began
 
+// The deepest evaluation in progress that has passed a command line on since it began: its
+// depth, 1 for the outermost; 0 when none has. A line passed on reaches every evaluation in
+// progress and none that begins later, so this alone tells each one, however many lines
+// were passed on.
+int ran_within;
+
+// The last epoch before counting begins again, all remembered statuses forgotten. The tests'
+// build makes it small, so that their runs go round it.
+#ifndef VEXIL_LAST_EPOCH
+#define VEXIL_LAST_EPOCH 65535
+#endif
+
 // Counts the command lines passed on; a remembered status holds while it stays the same.
 // 0 is never an epoch, so an entry's judged field of 0 means "never".
 unsigned short epoch = 1;
@@ -79,7 +91,11 @@ int make_dependent(TargetEntry* entry, const char* text) {
 void run_commands(CommandNode* commands) {
     for (CommandNode* c = commands; c; c = c->next) {
         // Whatever was judged may be stale once the line has run, or was only echoed.
-        if (!++epoch) forget_judgements();
+        ran_within = depth;
+        if (epoch == VEXIL_LAST_EPOCH)
+            forget_judgements();
+        else
+            ++epoch;
         if (run_command(c->text) == COMMAND_FOR_PROCESSOR) run_via_processor(c->text);
     }
 }
@@ -111,7 +127,7 @@ int evaluate_entry(const char* name, TargetEntry* entry, const FindRecord* hande
 }  // namespace
 
 void reset_engine() {
-    depth = reached = 0;
+    depth = reached = ran_within = 0;
     epoch = 1;
 }
 
@@ -137,21 +153,22 @@ int make_target(const char* name, const FindRecord* handed) {
     }
     int outer = reached;
     reached = depth;
-    unsigned short began = epoch;
     ++depth;
     int status = 0;
     for (TargetEntry* e = first; e; e = next_target_named(e)) {
         if (e->active) halt("Halting - A circular reference for %s has been detected\n", name);
         ++e->active;
-        status |= evaluate_entry(name, e, epoch == began ? handed : nullptr);
+        status |= evaluate_entry(name, e, ran_within < depth ? handed : nullptr);
         --e->active;
     }
     if (!first) {
         temporary = TargetEntry{};
         status |= evaluate_entry(name, &temporary, handed);
     }
+    bool nothing_ran = ran_within < depth;
     --depth;
-    if (first && epoch == began) {
+    if (ran_within > depth) ran_within = depth;
+    if (first && nothing_ran) {
         first->judged = epoch;
         first->judged_as = key;
         first->height = static_cast<unsigned short>(reached - depth);
