@@ -10,6 +10,7 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/limits.h"
+#include "platform/stack.h"
 #include "rules/records.h"
 #include "runner/execute.h"
 #include "runner/processor.h"
@@ -18,6 +19,23 @@ namespace {
 
 int depth;    // make_target calls now in progress
 int reached;  // the greatest depth met, at a nesting check, since the evaluation began
+
+// The deepest nesting of this run: MAX_MAKE_DEPTH, or where the stack's size is known only at
+// run time as many levels as it holds, settled as the second level is entered from the stack
+// the first one took (every level after the first calls the same functions).
+int depth_limit = MAX_MAKE_DEPTH;
+#if STACK_BOUND_AT_RUN_TIME
+const char* first_level;  // make_target's frame at depth 1
+bool depth_settled;
+
+void settle_depth_limit(const char* frame) {
+    if (depth == 1) first_level = frame;
+    if (depth != 2 || depth_settled || frame >= first_level) return;
+    depth_settled = true;
+    unsigned long levels = stack_room(frame) / static_cast<unsigned long>(first_level - frame);
+    if (levels < MAX_MAKE_DEPTH - 2) depth_limit = 2 + static_cast<int>(levels);
+}
+#endif
 
 // The deepest evaluation in progress that has passed a command line on since it began: its
 // depth, 1 for the outermost; 0 when none has. A line passed on reaches every evaluation in
@@ -105,7 +123,7 @@ void run_commands(CommandNode* commands) {
 // evaluation, which reached everything this one would, would have come back to it and
 // halted on the circular reference instead of completing.
 bool remembered(const TargetEntry* first, const char* name) {
-    return first->judged == epoch && depth + first->height < MAX_MAKE_DEPTH &&
+    return first->judged == epoch && depth + first->height < depth_limit &&
            text_equal(first->judged_as, name);
 }
 
@@ -129,6 +147,10 @@ int evaluate_entry(const char* name, TargetEntry* entry, const FindRecord* hande
 void reset_engine() {
     depth = reached = ran_within = 0;
     epoch = 1;
+    depth_limit = MAX_MAKE_DEPTH;
+#if STACK_BOUND_AT_RUN_TIME
+    depth_settled = false;
+#endif
 }
 
 void forget_judgements() {
@@ -143,7 +165,10 @@ int make_target(const char* name, const FindRecord* handed) {
         upper[length] = upper_letter(name[length]);
     }
     upper[length] = '\0';
-    if (depth == MAX_MAKE_DEPTH) halt("Halting - The dependencies of %s are nested too deeply\n", name);
+#if STACK_BOUND_AT_RUN_TIME
+    settle_depth_limit(static_cast<const char*>(__builtin_frame_address(0)));
+#endif
+    if (depth == depth_limit) halt("Halting - The dependencies of %s are nested too deeply\n", name);
     TargetEntry* first = first_target_named(upper);
     // A name in upper case may be a buffer of the caller's; the entry's name is the same text.
     const char* key = first && text_equal(name, first->name) ? first->name.get() : name;

@@ -3,6 +3,8 @@
 //   FIND_STATE_SIZE  bytes of search state at the head of a FindRecord
 //   FIND_NAME_SIZE   bytes of the found name, NUL included
 //   MAX_MAKE_DEPTH   deepest chain of nested targets the stack holds safely
+//   STACK_BOUND_AT_RUN_TIME  1 when the stack's size is known only at run time, so that the
+//                    engine nests no deeper than stack_room (platform/stack.h) allows
 //   OUTPUT_CHUNK     bytes a formatted message is assembled in before it is written
 //   NAME_INDEX_BUCKETS  buckets of the rule database's name indexes (1: plain list walks)
 //   MACRO_INDEX_BUCKETS buckets of the macro index, which holds the environment

@@ -1,11 +1,14 @@
 """Hostile input on the host: oversize tokens and rule lines, odd bytes, makefiles that are no
-ordinary file, a sparse makefile of 4 GiB, pipes, a chain as deep as a makefile can hold, a
-long PATH, broken command processors, and closed or broken output. Each run must end with a
+ordinary file, a sparse makefile of 4 GiB, pipes, a chain as deep as a makefile can hold, deep
+chains under small stacks, a long PATH, broken command processors, and closed or broken
+output. Each run must end with a
 clear halt or a correct result, never a crash or a hang, and must leave the user's files as
 they were. Runs a case can state are cases; the others, whose plumbing no case file can
 state, are checks."""
 
 import os
+import re
+import resource
 
 from case_reader import DEFAULT_STAMP, Case, Fixture
 from compare import BANNER_LINE, difference
@@ -151,6 +154,26 @@ def makefile_length_is_that_of_the_opened_file(check):
     check.outcome(box.run(["-f", "mk*"], {}), check.banner_line, b"ALL  Already up to date\r\n", 0)
 
 
+def deep_chains_under_small_stacks_complete_or_halt(check):
+    """A chain of 1,998 targets, the last with a command line, under stack limits from 256 KB
+    up: made to its end or halted on its nesting, never ended by a signal; under the usual
+    8 MB made to its end."""
+    box = check.box
+    box.write("makefile", chain(1997) + b"t1997 : leaf\n\techo deep\n", OLDER)
+    box.write("leaf", b"", OLDER)
+    made = check.banner_line + b"\r\necho deep\r\ndeep\n"
+    for kilobytes in (256, 512, 1024, 8192):
+        def small_stack(size=kilobytes * 1024):
+            resource.setrlimit(resource.RLIMIT_STACK, (size, size))
+
+        out, err, code = box.run([], {b"COMSPEC": b"/bin/sh"}, small_stack)
+        halted = re.fullmatch(rb"Halting - The dependencies of t\d+ are nested too deeply\r\n", err)
+        complete = (code, out, err) == (0, made, b"")
+        check.holds(f"under {kilobytes} KB: exit 0 and the command ran, or a halt on the nesting "
+                    f"(exit {code}, {err!r})", complete or (kilobytes < 8192 and code == 255
+                                                            and out == check.banner_line and halted))
+
+
 def path_of_50_parts_keeps_every_part(check):
     box = check.box
     path = ";".join(("makefile" if i == 7 else "D") + str(i) for i in range(50))
@@ -209,6 +232,7 @@ def a_halt_leaves_the_users_files_as_they_were(check):
 CHECKS = {check.__name__: check for check in (
     bytes_above_127_pass_through_unchanged, makefiles_that_are_no_ordinary_file, unreadable_makefile,
     makefile_from_a_pipe_is_read_to_its_end_within_the_limit, makefile_length_is_that_of_the_opened_file,
-    path_of_50_parts_keeps_every_part, file_name_longer_than_a_record_holds_halts_naming_it,
+    deep_chains_under_small_stacks_complete_or_halt, path_of_50_parts_keeps_every_part,
+    file_name_longer_than_a_record_holds_halts_naming_it,
     command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
     a_halt_leaves_the_users_files_as_they_were)}

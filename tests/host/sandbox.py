@@ -45,16 +45,18 @@ class Sandbox:
         """A path beside the case folder, for a file the runner itself owns."""
         return self.root / name
 
-    def run(self, args, env):
+    def run(self, args, env, preexec=None):
         """(stdout, stderr, exit code) of VEXIL run with these str arguments and environment
-        (a dict of bytes), or (stdout, stderr, problem text) when it did not exit by itself.
-        VEXIL runs in a process group of its own, so that a run past the safety limit is
-        ended together with the programs it started, and nothing else."""
+        (a dict of bytes), or (stdout, stderr, problem text) when it did not exit by itself;
+        preexec, when given, runs in the child before VEXIL starts. VEXIL runs in a process
+        group of its own, so that a run past the safety limit is ended together with the
+        programs it started, and nothing else."""
         out, err = self.private("stdout"), self.private("stderr")
         argv = [self.vexil] + [arg.encode(ENCODING) for arg in args]
         with open(out, "wb") as out_file, open(err, "wb") as err_file:
             child = subprocess.Popen(argv, cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=out_file, stderr=err_file, start_new_session=True)
+                                     stdout=out_file, stderr=err_file, start_new_session=True,
+                                     preexec_fn=preexec)
             try:
                 status = child.wait(SAFETY_LIMIT_SECONDS)
             except subprocess.TimeoutExpired:

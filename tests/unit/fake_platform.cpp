@@ -16,6 +16,7 @@
 #include "platform/lookup.h"
 #include "platform/programs.h"
 #include "platform/read_ahead.h"
+#include "platform/stack.h"
 
 namespace fake {
 
@@ -187,6 +188,9 @@ const char* find_refused_name() { return fake::refused_name.c_str(); }
 
 // The fake compares names in upper case only, so any spelling finds the same first entry.
 int find_repeats(const FindRecord*, const char*) { return 1; }
+
+// The tests' stack is the host's, which holds every nesting the engine allows.
+unsigned long stack_room(const void*) { return ~0ul; }
 
 void foresee_lookup(const char*) {}
 

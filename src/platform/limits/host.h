@@ -2,10 +2,13 @@
 // A program path may be as long as Linux's PATH_MAX, programs need no extension and PATH
 // may be written as Linux writes it, and a command word in double quotes, as a shell reads
 // it, may name a program whose path holds blanks.
+// The stack is as large as the user's limit allows, which may be too small for the deepest
+// chain.
 #pragma once
 
 #define FIND_STATE_SIZE 128
 #define FIND_NAME_SIZE 80
+#define STACK_BOUND_AT_RUN_TIME 1
 #define MAX_MAKE_DEPTH 2000
 #define OUTPUT_CHUNK 1024
 #define NAME_INDEX_BUCKETS 4096
