@@ -96,12 +96,13 @@ bool not_later(unsigned short date, unsigned short time, const FindRecord& depen
 int make_dependent(TargetEntry* entry, const char* text) {
     if (has_wildcard(text)) cannot_make(text);
     FindRecord found;
-    // The dependent's own search would use the same pattern, or its found name, which the
-    // platform may vouch for: either way it would find what this search found.
+    // The dependent's own search would use the same pattern, or the name this one reported,
+    // which finds the same file while nothing has run: either way it would find what this
+    // search found.
     if (!find_first(&found, text)) return make_target(text, &no_file);
     char joined[NAME_SIZE];
     if (!join_found_name(joined, text, found.name)) name_too_long(text);
-    int result = make_target(joined, find_repeats(&found, text) ? &found : nullptr);
+    int result = make_target(joined, &found);
     if (result) return result;
     return not_later(entry->date, entry->time, found) ? 1 : 0;
 }

@@ -1,6 +1,9 @@
 // Directory entry lookup: find first and find next over ordinary files, with a record owned
 // by the caller, so searches held in different records never disturb each other. The
-// platform realises it.
+// platform realises it. A name that a search reported (after the pattern's directory prefix
+// upper-cased), searched again before any program has started, finds the same file, as on
+// DOS; only a folder holding names that differ by case alone could tell otherwise, and there
+// the core takes the reported record rather than search again.
 #pragma once
 #include <stdint.h>
 #include "platform/limits.h"
@@ -30,9 +33,3 @@ FindResult find_next_entry(FindRecord* record);
 // The name of the file a search answered FIND_NAME_TOO_LONG for, until the next search. A
 // platform whose names always fit the record never gives that answer.
 const char* find_refused_name();
-
-// Whether a search for the found name of record, after pattern's directory prefix
-// upper-cased (pattern up to its last "\" or "/", else its last ":"), is sure to find
-// that same entry again, where record holds find_first_entry's match for pattern and no
-// program has been started since: the caller may then take record for that search.
-int find_repeats(const FindRecord* record, const char* pattern);

@@ -8,6 +8,7 @@ state, are checks."""
 
 import os
 import re
+import shutil
 import resource
 
 from case_reader import DEFAULT_STAMP, Case, Fixture
@@ -174,6 +175,51 @@ def deep_chains_under_small_stacks_complete_or_halt(check):
                                                             and out == check.banner_line and halted))
 
 
+SEARCH_ONLY_USER = 47125  # an id no process of this machine runs as, for a root that reads all
+
+# makefile, arguments, the files of the folder D that may be searched but not read (newer
+# than C.C, older than B.C), standard output after the banner, standard error, exit code
+SEARCH_ONLY_ROWS = [
+    # a dependent found as written, then made under its upper-cased name
+    (b"all : d/a.c\n\techo made\n", ["-s"], ["a.c"], b"\r\necho made\r\nmade\n", b"", 0),
+    # a target searched by its upper-cased name is found in its lower case
+    (b"d/out.o : c.c\n\techo remade\n", ["-s"], ["out.o"], b"", b"D/OUT.O  Already up to date\r\n", 0),
+    # after a command line ran, the second rule line's entry is searched again by its
+    # upper-cased name, found in the makefile's own spelling: up to date against c.c
+    (b"all : d/Main.c\n\techo all\nd/Main.c : b.c\n\techo one\nd/Main.c : c.c\n\techo two\n", ["-s"],
+     ["Main.c"], b"\r\necho one\r\none\n\r\necho all\r\nall\n", b"", 0),
+    # what needs a listing cannot be found: a spelling the makefile does not write, and a
+    # program, which is located by a wildcard (D\TOOL.???)
+    (b"all : d/MAIN.C\n", [], ["Main.c"], b"", b"Halting - Cannot make d/MAIN.C\r\n", 255),
+    (b"all :\n\td\\tool\n", [], ["TOOL.EXE"], b"\r\nd\\tool\r\n", b"Halting - cannot locate the command\r\n", 255),
+]
+
+
+def folder_searched_but_not_read(check):
+    """Files in a folder that VEXIL's user may search but not list (mode 311), as far as
+    names can be found without a listing."""
+    if os.geteuid() == 0:
+        def as_user():
+            os.setgid(SEARCH_ONLY_USER)
+            os.setuid(SEARCH_ONLY_USER)
+    else:
+        as_user = None
+    box = check.box
+    for folder in (box.root, box.folder):
+        folder.chmod(0o755)
+    box.write("b.c", b"", NEWER)
+    box.write("c.c", b"", OLDER)
+    for makefile, args, files, out, err, code in SEARCH_ONLY_ROWS:
+        shutil.rmtree(box.folder / "d", ignore_errors=True)
+        for name in files:
+            box.write(f"d/{name}", b"", OLDER + 1800)
+        (box.folder / "d").chmod(0o311)
+        box.write("makefile", makefile, OLDER)
+        run = box.run(args, {b"COMSPEC": b"/bin/sh"}, as_user)
+        (box.folder / "d").chmod(0o755)
+        check.outcome(run, check.banner_line + out, err, code)
+
+
 def path_of_50_parts_keeps_every_part(check):
     box = check.box
     path = ";".join(("makefile" if i == 7 else "D") + str(i) for i in range(50))
@@ -232,7 +278,7 @@ def a_halt_leaves_the_users_files_as_they_were(check):
 CHECKS = {check.__name__: check for check in (
     bytes_above_127_pass_through_unchanged, makefiles_that_are_no_ordinary_file, unreadable_makefile,
     makefile_from_a_pipe_is_read_to_its_end_within_the_limit, makefile_length_is_that_of_the_opened_file,
-    deep_chains_under_small_stacks_complete_or_halt, path_of_50_parts_keeps_every_part,
+    deep_chains_under_small_stacks_complete_or_halt, folder_searched_but_not_read, path_of_50_parts_keeps_every_part,
     file_name_longer_than_a_record_holds_halts_naming_it,
     command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
     a_halt_leaves_the_users_files_as_they_were)}

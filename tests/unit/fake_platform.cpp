@@ -186,9 +186,6 @@ FindResult find_next_entry(FindRecord* record) { return fake::find_from(record);
 
 const char* find_refused_name() { return fake::refused_name.c_str(); }
 
-// The fake compares names in upper case only, so any spelling finds the same first entry.
-int find_repeats(const FindRecord*, const char*) { return 1; }
-
 // The tests' stack is the host's, which holds every nesting the engine allows.
 unsigned long stack_room(const void*) { return ~0ul; }
 

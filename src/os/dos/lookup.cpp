@@ -42,6 +42,3 @@ FindResult find_next_entry(FindRecord* record) {
 
 // DOS names are 8.3 and always fit the record.
 const char* find_refused_name() { return ""; }
-
-// DOS compares names in upper case and finds the same first entry for any spelling.
-int find_repeats(const FindRecord*, const char*) { return 1; }

@@ -5,6 +5,7 @@
 #include "os/host/dir_listing.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -20,6 +21,7 @@
 namespace {
 
 uint32_t generation = 1;
+uint32_t unreadable_met;                         // as unreadable_listings_met gives it
 std::vector<std::unique_ptr<Listing>> listings;  // index = id
 std::unordered_map<std::string, uint32_t> listing_of_dir;
 // The current directory's listing, the one nearly every lookup uses: its id, or NO_ENTRY.
@@ -130,6 +132,7 @@ void read_directory(Listing& listing) {
     listing.stale = false;
     listing.confirmable = false;
     DIR* dir = opendir(listing.dir.empty() ? "." : listing.dir.c_str());
+    listing.unreadable = !dir && errno == EACCES;
     if (!dir) return;
     struct stat st = {};
     struct timespec now;
@@ -199,9 +202,12 @@ Listing& list_directory(const std::string& dir, uint32_t* id) {
             read_directory(listing);
         }
     }
+    if (listing.unreadable) ++unreadable_met;
     if (id) *id = known;
     return listing;
 }
+
+uint32_t unreadable_listings_met() { return unreadable_met; }
 
 Listing* listing_by_id(uint32_t of_generation, uint32_t id) {
     if (of_generation != generation || id >= listings.size() || listings[id]->stale) return nullptr;

@@ -36,6 +36,7 @@ struct Listing {
     std::vector<uint32_t> sorted;
     bool stale;        // a program was started since the names were read or confirmed
     bool confirmable;  // the directory had been unchanged for a while when it was read
+    bool unreadable;   // it may be searched but not read: it lists as empty
     unsigned long long device, inode;
     long long mtime_sec, mtime_nsec;  // the directory's, just before it was read
 };
@@ -52,6 +53,10 @@ Listing* listing_by_id(uint32_t generation, uint32_t id);
 // Whether the listing of host directory dir has been read and is still current, so that
 // searching it costs no more than one stat would.
 bool listing_is_fresh(const std::string& dir);
+
+// How many times list_directory has given a listing of a directory that may be searched
+// but not read: a name that misses in one may still exist.
+uint32_t unreadable_listings_met();
 
 // Number of the current generation of listings; changes at every invalidate_listings.
 uint32_t listing_generation();

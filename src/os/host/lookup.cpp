@@ -4,13 +4,17 @@
 // record's state holds the listing's generation and id, the index range still to examine
 // and the pattern, so records are independent and may be copied. A record whose listing
 // was dropped by a program start since its find_first_entry ends its search:
-// find_next_entry answers FIND_NONE.
+// find_next_entry answers FIND_NONE. Where a folder may be searched but not read, its
+// listing is empty, so a plain name that misses there is tried once more in the spellings
+// that need no listing.
 #include "platform/lookup.h"
 
+#include <limits.h>
 #include <stddef.h>
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "os/common/dos_match.h"
@@ -157,6 +161,26 @@ FindResult advance(FindRecord* record) {
     return found;
 }
 
+// A plain name that missed where a directory on its way may be searched but not read: the
+// spellings that need no listing, the makefile's own of it and its lower case, each with
+// one stat of every component as written.
+FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, size_t length) {
+    const char* last;
+    if (!plain_last_component(pattern, &last)) return FIND_NONE;
+    std::vector<std::string> spellings;
+    for (const char* spelling : written_spellings(pattern)) spellings.push_back(spelling);
+    std::string lower = pattern;
+    for (char& c : lower) c = lower_letter(c);
+    if (lower != pattern) spellings.push_back(lower);
+    for (const std::string& spelling : spellings) {
+        char host[PATH_MAX];
+        if (!exact_host_path(spelling.c_str(), host, sizeof host)) continue;
+        HostStat st = stat_host(host);
+        if (st.regular) return take_exact(record, pattern, length, last, st);
+    }
+    return FIND_NONE;
+}
+
 }  // namespace
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
@@ -174,6 +198,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     memset(&s, 0, sizeof s);
     s.mode = DONE;
     s.exact = s.skip = NO_ENTRY;
+    uint32_t unreadable_before = unreadable_listings_met();
     std::string dir, last;
     if (resolve_host_directory(pattern, &dir, &last) && !last.empty() && last[0] != '.') {
         if (keeps && !has_wildcard(last) && !listing_is_fresh(dir)) {
@@ -183,36 +208,12 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
         start_listing_search(s, dir, last);
     }
     memcpy(record->state, &s, sizeof s);
-    return advance(record);
+    FindResult found = advance(record);
+    if (found == FIND_NONE && keeps && unreadable_listings_met() != unreadable_before)
+        return find_spelled_otherwise(record, pattern, length);
+    return found;
 }
 
 FindResult find_next_entry(FindRecord* record) { return advance(record); }
 
 const char* find_refused_name() { return refused_name.c_str(); }
-
-int find_repeats(const FindRecord* record, const char* pattern) {
-    uint8_t mode = record->state[offsetof(SearchState, mode)];
-    uint32_t generation;
-    memcpy(&generation, record->state + offsetof(SearchState, generation), sizeof generation);
-    if ((mode != EXACT && mode != LITERAL) || generation != listing_generation()) return 0;
-    // The prefix the caller keeps must be the directory part the lookup resolved, spelled
-    // so that upper-casing leaves it as it was.
-    uint32_t last_at;
-    memcpy(&last_at, record->state + offsetof(SearchState, next), sizeof last_at);
-    const char* last = mode == EXACT ? pattern + last_at : last_component(pattern);
-    if (last != pattern) {
-        if (pattern + directory_prefix_length(pattern) != last) return 0;
-        for (const char* p = pattern; p < last; ++p)
-            if (*p >= 'a' && *p <= 'z') return 0;
-    }
-    if (strcmp(last, record->name) == 0) return 1;  // the very same search
-    // Another spelling finds the same entry when no other name of the directory is equal
-    // to it but for case.
-    std::string dir, written;
-    if (last != pattern && !resolve_host_directory(pattern, &dir, &written)) return 0;
-    if (!listing_is_fresh(dir)) return 0;
-    const Listing& listing = list_directory(dir);
-    if (!listing.case_variants) return 1;  // the found file is its only name of this spelling
-    uint32_t head = first_equal_name(listing, record->name, strlen(record->name));
-    return head != NO_ENTRY && listing.entries[head].next_equal == NO_ENTRY;
-}

@@ -23,8 +23,11 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "base/text.h"
 #include "os/host/host_path.h"
 #include "os/host/stamps_ahead.h"
 
@@ -71,6 +74,18 @@ std::vector<const char*>* foreseen;
 bool foreseen_all;  // foresee_done was called and nothing has been started since
 unsigned searches;  // searches since then, while reading ahead has not begun
 Ahead* ahead;
+
+// Every foreseen pattern, kept for the run as a spelling the makefile wrote; indexed by the
+// key of spelling_key at the first question.
+std::vector<const char*>* written;
+std::unordered_multimap<std::string, const char*>* by_key;
+
+// A spelling with a-z upper-cased and every "\\" read as "/".
+std::string spelling_key(const char* spelling) {
+    std::string key = spelling;
+    for (char& c : key) c = c == '\\' ? '/' : upper_letter(c);
+    return key;
+}
 
 bool claim(Slot& slot) {
     int expected = PENDING;
@@ -239,6 +254,8 @@ void foresee_lookup(const char* pattern) {
     if (ahead || foreseen_all) return;
     if (!foreseen) foreseen = new std::vector<const char*>;
     foreseen->push_back(pattern);
+    if (!written) written = new std::vector<const char*>;
+    written->push_back(pattern);
 }
 
 void foresee_done() {
@@ -278,4 +295,17 @@ void end_read_ahead() {
     if (!ended) pthread_detach(ahead->first);
     if (ended) delete ahead;
     ahead = nullptr;
+}
+
+std::vector<const char*> written_spellings(const char* pattern) {
+    std::vector<const char*> found;
+    if (!written) return found;
+    if (!by_key) {
+        by_key = new std::unordered_multimap<std::string, const char*>;
+        for (const char* spelling : *written) by_key->emplace(spelling_key(spelling), spelling);
+    }
+    auto range = by_key->equal_range(spelling_key(pattern));
+    for (auto i = range.first; i != range.second; ++i)
+        if (strcmp(i->second, pattern) != 0) found.push_back(i->second);
+    return found;
 }

@@ -1,7 +1,10 @@
 // The stamps of foreseen patterns, read ahead by worker threads pinned to spare processors.
 // Whatever was read is dropped at the first program start, exactly like the listings, so
-// that nothing read ahead ever outlives a change a started program may have made.
+// that nothing read ahead ever outlives a change a started program may have made; the
+// patterns themselves are kept, as the makefile's spellings of names.
 #pragma once
+#include <vector>
+
 #include "os/host/host_path.h"
 
 // Whether pattern, this very text as foreseen, names an ordinary file when every one of its
@@ -10,6 +13,10 @@
 // and that last component in last. False too for a pattern that was not foreseen, or that
 // names no ordinary file so.
 bool foreseen_file(const char* pattern, HostStat* st, const char** last);
+
+// The foreseen patterns that spell pattern otherwise, with other letter cases or the other
+// separator: the makefile's own spellings of a name, kept for the whole run.
+std::vector<const char*> written_spellings(const char* pattern);
 
 // Reading ahead begins now if it is to begin at all: a listing is about to be read.
 void read_ahead_due();

@@ -35,7 +35,8 @@ bool is_wildcard(char c) { return c == '*' || c == '?'; }
 
 // A file time, in 100-nanosecond ticks since 1601 (UTC), as seconds since 1970.
 long long seconds_since_1970(const FILETIME& time) {
-    unsigned long long ticks = (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    unsigned long long ticks =
+        (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     return static_cast<long long>(ticks / 10000000) - 11644473600LL;
 }
 
@@ -73,7 +74,7 @@ FindResult find_plain(FindRecord* record, const char* pattern) {
     FindClose(search);
     char upper[MAX_PATH];
     return matching_name(entry, pattern + last_component_at(pattern), upper) ? take(record, entry, upper)
-                                                                          : FIND_NONE;
+                                                                             : FIND_NONE;
 }
 
 // The match after s.last in the order of upper-cased names. Windows lists only the names
@@ -144,14 +145,3 @@ FindResult find_next_entry(FindRecord* record) {
 }
 
 const char* find_refused_name() { return refused_name; }
-
-// A folder may be case-sensitive, where another spelling names another file: only a found
-// name that spells the pattern's own last component, after a prefix that upper-casing
-// leaves as it is, is vouched for, as the search for it is then the very same.
-int find_repeats(const FindRecord* record, const char* pattern) {
-    unsigned start = last_component_at(pattern);
-    if (directory_prefix_length(pattern) != start) return 0;
-    for (unsigned i = 0; i < start; ++i)
-        if (pattern[i] >= 'a' && pattern[i] <= 'z') return 0;
-    return text_compare(pattern + start, record->name) == 0;
-}

@@ -319,9 +319,10 @@ TEST_F(LookupTest, PatternsThatFindNothing) {
 
 }  // namespace
 
-// A search for the found name after the upper-cased prefix may be skipped only when it
-// is sure to find the same file; then it does.
-TEST_F(LookupTest, RepeatsOnlyWhereTheFoundNameFindsTheSameFile) {
+// A name that a search reported, after the pattern's directory prefix upper-cased, finds
+// the same file when searched again, listed or not, in every spelling; only names that
+// differ by case alone tell otherwise, which is why the engine takes the reported record.
+TEST_F(LookupTest, ReportedNameFindsTheSameFile) {
     make_dir("sub");
     make_dir("SUB");
     write_file("one.c", "1");
@@ -330,40 +331,37 @@ TEST_F(LookupTest, RepeatsOnlyWhereTheFoundNameFindsTheSameFile) {
     write_file("UP.C", "4444");
     write_file("sub/in.c", "55555");
     write_file("SUB/IN.C", "666666");
+    make_dir("clean");
+    write_file("clean/x.c", "7777777");
     const struct {
         const char* pattern;
-        bool listed;  // a wildcard search has listed the current directory first
-        int repeats;
+        bool listed;   // a wildcard search has listed the current directory first
+        size_t again;  // the size of the file the reported name finds
     } cases[] = {
-        {"UP.C", false, 1},    {"up.c", false, 1},   {"one.c", false, 0},    {"one.c", true, 1},
-        {"two.c", true, 0},    {"TWO.C", true, 1},   {"sub\\in.c", true, 0}, {"SUB\\IN.C", true, 1},
-        {"SUB/IN.C", true, 1}, {"x:one.c", true, 0}, {"X:ONE.C", true, 1},
+        {"UP.C", false, 4},
+        {"up.c", false, 4},
+        {"one.c", false, 1},
+        {"one.c", true, 1},
+        {"x:one.c", true, 1},
+        {"CLEAN\\x.c", false, 7},
+        {"clean/X.C", true, 7},
+        {"TWO.C", true, 3},
+        {"SUB\\IN.C", true, 6},
+        {"SUB/IN.C", false, 6},
+        // the other file of a pair that differs by case alone
+        {"two.c", true, 3},
+        {"sub\\in.c", true, 6},
     };
     for (const auto& c : cases) {
         invalidate_listings();
         if (c.listed) found_names("*.*");
         FindRecord record;
         ASSERT_EQ(find_first_entry(&record, c.pattern), 1) << c.pattern;
-        EXPECT_EQ(find_repeats(&record, c.pattern), c.repeats) << c.pattern;
         std::string written = c.pattern;
         std::string joined = written.substr(0, written.find_last_of("\\/:") + 1) + record.name;
         for (char& ch : joined) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
         FindRecord again;
         ASSERT_EQ(find_first_entry(&again, joined.c_str()), 1) << joined;
-        if (c.repeats) EXPECT_EQ(again.size, record.size) << c.pattern;
+        EXPECT_EQ(again.size, c.again) << c.pattern;
     }
-    // In a listed directory where no two names are equal but for case, any spelling holds.
-    make_dir("clean");
-    write_file("clean/x.c", "7777777");
-    FindRecord record;
-    found_names("CLEAN\\*.*");
-    ASSERT_EQ(find_first_entry(&record, "CLEAN\\x.c"), 1);
-    EXPECT_EQ(find_repeats(&record, "CLEAN\\x.c"), 1);
-    FindRecord again;
-    ASSERT_EQ(find_first_entry(&again, "CLEAN\\X.C"), 1);
-    EXPECT_EQ(again.size, 7u);
-    // A program start ends what a record can stand for.
-    ASSERT_EQ(find_first_entry(&record, "UP.C"), 1);
-    EXPECT_EQ(launch_result(launch_program("/bin/true", "")), 0);
-    EXPECT_EQ(find_repeats(&record, "UP.C"), 0);
 }
