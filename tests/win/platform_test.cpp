@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../unit/device_rows.h"
 #include "../unit/found_names.h"
 #include "../unit/lookup_rows.h"
 #include "platform/environment.h"
@@ -79,6 +80,20 @@ void test_shared_rows() {
             FIND_MATCH;
         CHECK(found == row.matches, std::string(row.pattern) + " against " + row.file);
     }
+}
+
+// Windows answers a device name with a made-up entry: no search takes it for a file. The
+// ordinary names are found once they exist.
+void test_device_names() {
+    CreateDirectoryA("devices", nullptr);
+    SetCurrentDirectoryA("devices");
+    CreateDirectoryA("sub", nullptr);
+    for (const DeviceRow& row : device_rows) {
+        if (!row.device) write_file(row.pattern, "x");
+        FindRecord record;
+        CHECK((find_first_entry(&record, row.pattern) == FIND_MATCH) != row.device, row.pattern);
+    }
+    SetCurrentDirectoryA("..");
 }
 
 // Each row in a directory of its own holding the files, the pattern written below it: the
@@ -336,6 +351,7 @@ int main(int argc, char** argv) {
     test_environment();
     test_shared_rows();
     test_matching();
+    test_device_names();
     test_ordinary_files_only();
     test_names_too_long();
     test_stamps_and_size();

@@ -1,13 +1,15 @@
 // Files through DOS handles: open for reading (3Dh), read (3Fh), close (3Eh). The size
-// comes from seeking to the end and back (42h); a device (IOCTL 4400h) has none. A file
-// just opened stands at its start, so its position need not be asked for first.
+// comes from seeking to the end and back (42h); a device (IOCTL 4400h) has none, but for
+// NUL, which DOS marks as such and which is empty (DOSBox's gives as many zeros as asked
+// for). A file just opened stands at its start, so its position need not be asked for
+// first.
 #include "platform/files.h"
 
 #include "os/dos/dos.h"
 
 namespace {
 
-enum : uint16_t { DEVICE_BIT = 0x80 };
+enum : uint16_t { DEVICE_BIT = 0x80, NUL_DEVICE_BIT = 0x04 };
 
 int fresh = -1;  // the handle last opened, while nothing has been read from it
 
@@ -29,7 +31,8 @@ int file_open(const char* path) {
 
 long file_size(int handle) {
     DosRegs info{0x4400, static_cast<uint16_t>(handle), 0, 0, 0, 0};
-    if (dos_call(info) || (info.dx & DEVICE_BIT)) return -1;
+    if (dos_call(info)) return -1;
+    if (info.dx & DEVICE_BIT) return (info.dx & NUL_DEVICE_BIT) ? 0 : -1;
     long here = 0, end;
     if ((handle != fresh && !seek(handle, 1, 0, 0, here)) || !seek(handle, 2, 0, 0, end)) return -1;
     long back;

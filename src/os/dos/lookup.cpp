@@ -5,6 +5,7 @@
 // never disturb each other. Attribute 0: ordinary files only.
 #include "platform/lookup.h"
 
+#include "os/common/dos_devices.h"
 #include "os/dos/dos.h"
 
 static_assert(sizeof(FindRecord) == 43, "a FindRecord must be exactly the DOS transfer area");
@@ -32,6 +33,8 @@ FindResult search(FindRecord* record, DosRegs regs) {
 }  // namespace
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
+    // DOS answers a device name, in any folder, with the device's own entry.
+    if (names_a_device(pattern)) return FIND_NONE;
     return search(record, DosRegs{0x4e00, 0, 0, near_offset(pattern), 0, 0});
 }
 

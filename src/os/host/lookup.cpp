@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "os/common/dos_devices.h"
 #include "os/common/dos_match.h"
 #include "os/common/dos_stamp.h"
 #include "os/host/dir_listing.h"
@@ -62,7 +63,8 @@ FindResult refuse(const char* name) {
 FindResult take(FindRecord* record, const SearchState& s, Listing& listing, uint32_t index) {
     ListedEntry& entry = listing.entries[index];
     if (entry.name[0] == '.') return FIND_NONE;
-    if (s.mode == WILDCARD && !dos_name_matches(s.pattern, entry.name)) return FIND_NONE;
+    if (s.mode == WILDCARD && (!dos_name_matches(s.pattern, entry.name) || names_a_device(entry.name)))
+        return FIND_NONE;
     examine_entry(listing, &entry);
     if (entry.kind != 1) return FIND_NONE;
     if (entry.length >= FIND_NAME_SIZE) return refuse(entry.name);
@@ -187,6 +189,11 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     // A name that exists exactly as written is the first match, whatever else the
     // directory holds, so a foreseen one needs no listing, and neither does one whose
     // directory has not been listed yet.
+    // A device name is never a file, as on DOS, even where a Linux folder holds one so named.
+    if (names_a_device(pattern)) {
+        memset(record, 0, sizeof *record);
+        return FIND_NONE;
+    }
     size_t length = strlen(pattern);
     bool keeps = length < sizeof SearchState::pattern;
     HostStat st;

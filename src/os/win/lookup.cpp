@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "base/text.h"
+#include "os/common/dos_devices.h"
 #include "os/common/dos_match.h"
 #include "os/common/dos_names.h"
 #include "os/common/dos_stamp.h"
@@ -43,7 +44,7 @@ long long seconds_since_1970(const FILETIME& time) {
 // Whether entry is an ordinary file that component matches; its name upper-cased into
 // upper, which holds MAX_PATH bytes.
 bool matching_name(const WIN32_FIND_DATAA& entry, const char* component, char* upper) {
-    if (entry.dwFileAttributes & NOT_ORDINARY) return false;
+    if ((entry.dwFileAttributes & NOT_ORDINARY) || names_a_device(entry.cFileName)) return false;
     if (!dos_name_matches(component, entry.cFileName)) return false;
     for (unsigned i = 0; (upper[i] = upper_letter(entry.cFileName[i])); ++i) {}
     return true;
@@ -130,7 +131,8 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     bool wildcard = false;
     for (const char* p = component; *p; ++p) wildcard = wildcard || is_wildcard(*p);
     if (!*component) return FIND_NONE;
-    if (!wildcard) return find_plain(record, pattern);
+    // FindFirstFileA answers a device name, in any folder, with a made-up file.
+    if (!wildcard) return names_a_device(pattern) ? FIND_NONE : find_plain(record, pattern);
     // A longer pattern than the state holds matches nothing.
     unsigned n = text_length(pattern);
     if (n >= sizeof s.pattern) return FIND_NONE;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "../device_rows.h"
 #include "../found_names.h"
 #include "../lookup_rows.h"
 #include "launch_result.h"
@@ -53,6 +54,27 @@ TEST_F(LookupTest, WildcardsMatchNameAndExtensionSeparately) {
         EXPECT_EQ(find_first_entry(&record, ("ROW" + number + "\\" + c.pattern).c_str()), c.matches ? 1 : 0)
             << c.pattern << " against " << c.file;
     }
+}
+
+// A device name is never a file, as on DOS, though a Linux folder may hold one so named;
+// nor does a wildcard match it. The other rows are found, and so is a file in a folder of
+// such a name, which only the last component's name makes a device.
+TEST_F(LookupTest, DeviceNamesAreNoFiles) {
+    make_dir("sub");
+    make_dir("con");
+    write_file("con/a.c");
+    FindRecord in_folder;
+    EXPECT_EQ(find_first_entry(&in_folder, "CON\\a.c"), 1);
+    for (const DeviceRow& c : device_rows) {
+        std::string file = c.pattern;
+        if (file.compare(0, 2, "C:") == 0) file = file.substr(2);
+        for (char& ch : file)
+            ch = ch == '\\' ? '/' : static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+        write_file(file);
+        FindRecord record;
+        EXPECT_EQ(find_first_entry(&record, c.pattern), c.device ? 0 : 1) << c.pattern;
+    }
+    EXPECT_EQ(found_names("*.*"), (Names{"A.CON", "COM0", "COM10", "CONSOLE.C", "LPT", "NULL", "XNUL"}));
 }
 
 TEST_F(LookupTest, MatchesComeInUpperCaseOrder) {
