@@ -1,24 +1,20 @@
+// The reserved names are three letters, or COM and LPT with a digit 1 to 9. A letter and
+// its lower case differ in bit 5 alone, so clearing it compares without regard to case.
 #include "os/common/dos_devices.h"
 
-#include "base/text.h"
-#include "os/common/dos_names.h"
-
-namespace {
-
-bool starts(const char* name, const char* reserved) {
-    for (; *reserved; ++name, ++reserved)
-        if (upper_letter(*name) != *reserved) return false;
-    return true;
-}
-
-}  // namespace
-
 bool names_a_device(const char* pattern) {
-    const char* name = pattern + last_component_at(pattern);
+    const char* name = pattern;
+    for (const char* p = pattern; *p; ++p)
+        if (*p == '\\' || *p == '/' || (*p == ':' && p == pattern + 1)) name = p + 1;
     unsigned length = 0;
     while (name[length] && name[length] != '.' && name[length] != ':') ++length;
     while (length && name[length - 1] == ' ') --length;
-    if (length == 3)
-        return starts(name, "CON") || starts(name, "PRN") || starts(name, "AUX") || starts(name, "NUL");
-    return length == 4 && (starts(name, "COM") || starts(name, "LPT")) && name[3] >= '1' && name[3] <= '9';
+    const char* reserved = "";
+    if (length == 3) reserved = "CONPRNAUXNUL";
+    if (length == 4 && name[3] >= '1' && name[3] <= '9') reserved = "COMLPT";
+    for (; *reserved; reserved += 3)
+        if ((name[0] & 0xDF) == reserved[0] && (name[1] & 0xDF) == reserved[1] &&
+            (name[2] & 0xDF) == reserved[2])
+            return true;
+    return false;
 }

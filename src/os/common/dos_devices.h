@@ -4,6 +4,6 @@
 // so each platform's lookup refuses them itself.
 #pragma once
 
-// Whether pattern's last component names a device: its part before the first "." or ":",
-// without trailing blanks, is a reserved name.
+// Whether pattern's last component (after its last "\" or "/", else after a drive) names a
+// device: its part before the first "." or ":", without trailing blanks, is a reserved name.
 bool names_a_device(const char* pattern);

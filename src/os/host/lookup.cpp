@@ -105,7 +105,7 @@ void start_listing_search(SearchState& s, const std::string& dir, const std::str
 
 // Fills the record and its state for the ordinary file named exactly as pattern (length
 // bytes), whose last component is last, with its stat st. Of the state only what a next
-// call and find_repeats read is written.
+// call reads is written.
 FindResult take_exact(FindRecord* record, const char* pattern, size_t length, const char* last,
                       const HostStat& st) {
     size_t size = strlen(last);
