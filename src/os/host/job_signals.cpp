@@ -51,7 +51,8 @@ sigset_t saved_mask;
 sigset_t awaited;  // what the wait takes: SIGCHLD and the signals passed on that are held
 struct sigaction saved_actions[PASSED_ON_COUNT], saved_child;
 Request requests[PASSED_ON_COUNT];
-int ending_signal;  // the last one that ends VEXIL, once one came
+int ending_signal;                   // the last one that ends VEXIL, once one came
+unsigned long long program_started;  // boot tick of the latest start
 bool offspring_kept;
 
 void set_action(int signal_number, void (*handler)(int), struct sigaction* old) {
@@ -90,7 +91,7 @@ void settle(unsigned i, pid_t program) {
     requests[i].open = false;
     bool witnessed = witness_took(PASSED_ON[i].number);
     if (!requests[i].reached_group && !witnessed)
-        signal_offspring(program, PASSED_ON[i].number, witness_pid());
+        signal_offspring(program, program_started, PASSED_ON[i].number, witness_pid());
 }
 
 // Settles the requests whose moment is over, or all of them; the time to the end of the
@@ -152,6 +153,7 @@ void hold_job_signals() {
     sigprocmask(SIG_BLOCK, &awaited, &saved_mask);
     start_witness();
     ending_signal = 0;
+    program_started = boot_ticks();
     for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
         if (!PASSED_ON[i].even_if_ignored) continue;
         set_action(PASSED_ON[i].number, SIG_DFL, &saved_actions[i]);

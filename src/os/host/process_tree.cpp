@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,10 +25,12 @@ const int MAX_PASSES = 16;
 
 struct ProcessLink {
     pid_t pid, parent, group;
+    unsigned long long start;  // clock ticks since boot
 };
 
-// Parent and group from the text of /proc/<pid>/stat: "pid (name) state ppid pgrp ...".
-// The name may hold blanks and parentheses, so the fields are read after the last ")".
+// Parent, group and start from the text of /proc/<pid>/stat: "pid (name) state ppid pgrp
+// ...", the start 22nd. The name may hold blanks and parentheses, so the fields are read
+// after the last ")".
 bool read_link(pid_t pid, ProcessLink* link) {
     char path[32], text[512];
     snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
@@ -40,8 +43,13 @@ bool read_link(pid_t pid, ProcessLink* link) {
     const char* close_paren = strrchr(text, ')');
     int parent, group;
     char state;
-    if (!close_paren || sscanf(close_paren + 1, " %c %d %d", &state, &parent, &group) != 3) return false;
-    *link = {pid, static_cast<pid_t>(parent), static_cast<pid_t>(group)};
+    unsigned long long start;
+    if (!close_paren ||
+        sscanf(close_paren + 1,
+               " %c %d %d %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu", &state,
+               &parent, &group, &start) != 4)
+        return false;
+    *link = {pid, static_cast<pid_t>(parent), static_cast<pid_t>(group), start};
     return true;
 }
 
@@ -59,18 +67,23 @@ std::vector<ProcessLink> all_processes() {
     return links;
 }
 
-// VEXIL's offspring in its group, program included, that are not in signalled.
-std::vector<pid_t> unsignalled(pid_t program, pid_t spared, const std::vector<pid_t>& signalled) {
+// The program's offspring in VEXIL's group, program included, that are not in signalled:
+// the descendants of the program and of the orphans VEXIL took on that started since it.
+std::vector<pid_t> unsignalled(pid_t program, unsigned long long since, pid_t spared,
+                               const std::vector<pid_t>& signalled) {
     std::vector<ProcessLink> links = all_processes();
-    std::vector<pid_t> offspring{getpid()};
-    std::vector<pid_t> found;
-    pid_t group = getpgrp();
+    std::vector<pid_t> offspring, found;
+    pid_t vexil = getpid(), group = getpgrp();
+    for (const ProcessLink& link : links)
+        if (link.parent == vexil && (link.pid == program || (link.pid != spared && link.start >= since)))
+            offspring.push_back(link.pid);
     for (size_t i = 0; i < offspring.size(); ++i)
         for (const ProcessLink& link : links)
-            if (link.parent == offspring[i] && link.pid != spared) {
-                offspring.push_back(link.pid);
-                if (link.pid == program || link.group == group) found.push_back(link.pid);
-            }
+            if (link.parent == offspring[i]) offspring.push_back(link.pid);
+    for (const ProcessLink& link : links)
+        if (std::find(offspring.begin(), offspring.end(), link.pid) != offspring.end() &&
+            (link.pid == program || link.group == group))
+            found.push_back(link.pid);
     found.erase(
         std::remove_if(
             found.begin(), found.end(),
@@ -83,14 +96,23 @@ std::vector<pid_t> unsignalled(pid_t program, pid_t spared, const std::vector<pi
 
 void keep_offspring() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
-void signal_offspring(pid_t program, int signal_number, pid_t spared) {
+unsigned long long boot_ticks() {
+    timespec now;
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    long ticks = sysconf(_SC_CLK_TCK);
+    return static_cast<unsigned long long>(now.tv_sec) * static_cast<unsigned long long>(ticks) +
+           static_cast<unsigned long long>(now.tv_nsec) /
+               (1000000000ull / static_cast<unsigned long long>(ticks));
+}
+
+void signal_offspring(pid_t program, unsigned long long since, int signal_number, pid_t spared) {
     std::vector<pid_t> signalled;
     if (program) {
         kill(program, signal_number);
         signalled.push_back(program);
     }
     for (int pass = 0; pass < MAX_PASSES; ++pass) {
-        std::vector<pid_t> found = unsignalled(program, spared, signalled);
+        std::vector<pid_t> found = unsignalled(program, since, spared, signalled);
         if (found.empty()) break;
         for (pid_t pid : found) kill(pid, signal_number);
         signalled.insert(signalled.end(), found.begin(), found.end());

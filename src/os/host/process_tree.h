@@ -6,7 +6,11 @@
 // whose parent ends still counts among VEXIL's offspring while VEXIL runs.
 void keep_offspring();
 
-// Sends signal_number to program (0 when it has been reaped) and to every other process
-// that descends from VEXIL and is still in VEXIL's process group, the processes a Ctrl-C from
-// the terminal would reach, but spared. Where /proc cannot be read, only program gets it.
-void signal_offspring(pid_t program, int signal_number, pid_t spared);
+// The time since the system started, in the clock ticks of /proc.
+unsigned long long boot_ticks();
+
+// Sends signal_number to program (0 when it has been reaped), started at boot tick since,
+// and to every process it started, and they in turn, that is still in VEXIL's process group
+// (the processes a Ctrl-C from the terminal would reach), orphans VEXIL took on among them,
+// but not spared. Where /proc cannot be read, only program gets it.
+void signal_offspring(pid_t program, unsigned long long since, int signal_number, pid_t spared);
