@@ -1,6 +1,13 @@
-// Reading stamps ahead: every search answers as it would without it, and nothing read
-// ahead survives a program start.
+// Reading stamps ahead: every search answers as it would without it, nothing read ahead
+// survives a program start, and no worker takes a signal or outlives the start.
 #include "platform/read_ahead.h"
+
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include "launch_result.h"
 #include "platform/launch.h"
@@ -74,6 +81,40 @@ TEST_F(ReadAheadTest, DroppedAtAProgramStart) {
     Found after = search("a.c");
     EXPECT_GT(after.date, before.date);
     EXPECT_EQ(search("b.c").size, 3u);
+}
+
+// Whether every signal a thread can block (all but SIGKILL and SIGSTOP, and those the C
+// library keeps for itself) is in the mask of /proc's status text.
+bool blocks_every_signal(const std::string& status) {
+    size_t at = status.find("SigBlk:");
+    if (at == std::string::npos) return false;
+    unsigned long long mask = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+    for (int number = 1; number < 32; ++number)
+        if (number != SIGKILL && number != SIGSTOP && !(mask >> (number - 1) & 1)) return false;
+    return true;
+}
+
+TEST_F(ReadAheadTest, WorkersTakeNoSignalAndEndBeforeAProgramStarts) {
+    // Enough missing names to keep the workers busy for a while; foreseen patterns live for
+    // the whole run.
+    static std::vector<std::string> names;
+    for (int i = 0; i < 200000; ++i) names.push_back("missing" + std::to_string(i) + ".c");
+    for (const std::string& name : names) foresee_lookup(name.c_str());
+    foresee_done();
+    search_a_while("other.c");
+    int workers = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == std::to_string(gettid())) continue;
+        std::string status = read_file(task.path() / "status");
+        if (status.empty()) continue;  // ended meanwhile
+        ++workers;
+        EXPECT_TRUE(blocks_every_signal(status)) << status;
+    }
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) > 1) EXPECT_GT(workers, 0);
+    EXPECT_EQ(launch_result(launch_program("/bin/sh", "-c \"ls /proc/$PPID/task | wc -l >threads\"")), 0);
+    EXPECT_EQ(read_file("threads"), "1\n");
 }
 
 }  // namespace
