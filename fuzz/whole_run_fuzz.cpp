@@ -40,7 +40,10 @@ const char banner[] = VEXIL_BANNER "\r\n";
 // 32-bit code with its top bit set.
 const long long results[] = {0, 1, 2, 255, fake::NOT_STARTED, 0x102, 0x20F, 0x300, 0xFFFFFFFF};
 
-void set_up(uint8_t newer) {
+// The world of an input: its second byte says which sources are newer than the targets, its
+// third how many of the bytes after it script the launch results; the rest is the makefile.
+void set_up(const uint8_t* data, size_t size) {
+    uint8_t newer = data[1];
     fake::reset();
     fake::environment = {"PATH=C:\\BIN;;C:\\TOOLS\\", "COMSPEC=C:\\COMMAND.COM"};
     const uint16_t day = fake::date_of(1990, 6, 1);
@@ -56,6 +59,11 @@ void set_up(uint8_t newer) {
     // A program without an extension, as Linux has them, and a file of that kind that is none.
     fake::directory.push_back({"C:\\TOOLS\\GEN", day, fake::time_of(10, 0, 0), "", true});
     fake::directory.push_back({"C:\\BIN\\GEN", day, fake::time_of(10, 0, 0), "", false});
+    size_t at = 3;
+    for (unsigned n = data[2] % 9; n && at < size; --n)
+        fake::launch_results.push_back(results[data[at++] % (sizeof results / sizeof *results)]);
+    fake::directory.push_back(
+        {"MAKEFILE", 0, 0, std::string(reinterpret_cast<const char*>(data + at), size - at)});
 }
 
 // The echo of a launch; a program whose command word was quoted is echoed in quotes.
@@ -111,12 +119,7 @@ struct Transcript {
 // world of the input (the makefile parsed again), with -n and -i as given and no -d.
 Transcript make_again(const uint8_t* data, size_t size, bool plain) {
     uint8_t options = data[0];
-    set_up(data[1]);
-    size_t at = 3;
-    for (unsigned n = data[2] % 9; n && at < size; --n)
-        fake::launch_results.push_back(results[data[at++] % (sizeof results / sizeof *results)]);
-    fake::directory.push_back(
-        {"MAKEFILE", 0, 0, std::string(reinterpret_cast<const char*>(data + at), size - at)});
+    set_up(data, size);
     reference::reset();
     fake::lookups_left = 2000;
     int code = 0;
@@ -144,12 +147,7 @@ Transcript make_again(const uint8_t* data, size_t size, bool plain) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     uint8_t options = data[0];
-    set_up(data[1]);
-    size_t at = 3;
-    for (unsigned n = data[2] % 9; n && at < size; --n)
-        fake::launch_results.push_back(results[data[at++] % (sizeof results / sizeof *results)]);
-    fake::directory.push_back(
-        {"MAKEFILE", 0, 0, std::string(reinterpret_cast<const char*>(data + at), size - at)});
+    set_up(data, size);
 
     std::vector<std::string> args{"vexil"};
     if (options & 1) args.push_back("-n");
