@@ -185,12 +185,19 @@ SEARCH_ONLY_ROWS = [
     # a target searched by its upper-cased name is found in its lower case
     (b"d/out.o : c.c\n\techo remade\n", ["-s"], ["out.o"], b"", b"D/OUT.O  Already up to date\r\n", 0),
     # after a command line ran, the second rule line's entry is searched again by its
-    # upper-cased name, found in the makefile's own spelling: up to date against c.c
+    # upper-cased name, found again: up to date against c.c
     (b"all : d/Main.c\n\techo all\nd/Main.c : b.c\n\techo one\nd/Main.c : c.c\n\techo two\n", ["-s"],
      ["Main.c"], b"\r\necho one\r\none\n\r\necho all\r\nall\n", b"", 0),
-    # what needs a listing cannot be found: a spelling the makefile does not write, and a
-    # program, which is located by a wildcard (D\TOOL.???)
-    (b"all : d/MAIN.C\n", [], ["Main.c"], b"", b"Halting - Cannot make d/MAIN.C\r\n", 255),
+    # a name of up to 12 letters is found in any spelling, each tried with a stat
+    (b"all : d/MAIN.C\n\techo made\n", ["-s"], ["Main.c"], b"\r\necho made\r\nmade\n", b"", 0),
+    # a longer one in the makefile's own spellings of it, or in lower case: the second rule
+    # line's entry, searched again by its upper-cased name after a line ran, is up to date
+    (b"all : d/LongerNamesX.c\n\techo all\nd/LongerNamesX.c : b.c\n\techo one\nd/LongerNamesX.c : c.c\n"
+     b"\techo two\n", ["-s"], ["LongerNamesX.c"], b"\r\necho one\r\none\n\r\necho all\r\nall\n", b"", 0),
+    # what needs a listing cannot be found: a longer name in a spelling the makefile does not
+    # write, and a program, which is located by a wildcard (D\TOOL.???)
+    (b"all : d/LONGERNAMESX.C\n", [], ["LongerNamesX.c"], b"", b"Halting - Cannot make d/LONGERNAMESX.C\r\n",
+     255),
     (b"all :\n\td\\tool\n", [], ["TOOL.EXE"], b"\r\nd\\tool\r\n", b"Halting - cannot locate the command\r\n", 255),
 ]
 

@@ -207,8 +207,10 @@ def run_row(vexil_path, probe, row):
     return report
 
 
-# The first program starts while workers may still read the stamps of B.C and C.C ahead.
-READ_AHEAD_MAKEFILE = b"all : first b.c c.c\nfirst :\n\tsleep 4\n"
+# The first program starts while workers may still read the stamps of the dependents ahead:
+# enough of them that workers are started.
+READ_AHEAD_FILES = [f"b{i}.c" for i in range(300)]
+READ_AHEAD_MAKEFILE = b"all : first " + " ".join(READ_AHEAD_FILES).encode() + b"\nfirst :\n\tsleep 4\n"
 FIRST_START_TRIES = 10
 # signal, VEXIL's end
 FIRST_START = [(signal.SIGTERM, -signal.SIGTERM), (signal.SIGHUP, -signal.SIGHUP), (signal.SIGINT, 255)]
@@ -233,7 +235,7 @@ def first_start(vexil_path, _probe):
     for (sent, end), attempt in itertools.product(FIRST_START, range(FIRST_START_TRIES)):
         with Sandbox(vexil_path) as box:
             box.write("makefile", READ_AHEAD_MAKEFILE, OLDER)
-            for name in ("b.c", "c.c"):
+            for name in READ_AHEAD_FILES:
                 box.write(name, b"", OLDER)
             vexil, _ = start(box, ["-s"], {"COMSPEC": "/bin/sh"}, KILL)
             give_up = time.monotonic() + 10
@@ -268,7 +270,7 @@ def process_slots(vexil_path, _probe):
     for attempt in range(SLOT_TRIES):
         with Sandbox(vexil_path) as box:
             box.write("makefile", READ_AHEAD_MAKEFILE.replace(b"sleep 4", b"echo ran"), OLDER)
-            for name in ("b.c", "c.c"):
+            for name in READ_AHEAD_FILES:
                 box.write(name, b"", OLDER)
             for folder in (box.root, box.folder):
                 folder.chmod(0o755)

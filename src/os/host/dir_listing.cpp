@@ -1,7 +1,7 @@
 // Directory listings, read with readdir into one buffer of names and indexed by upper-cased
 // name, kept per generation and sorted only for a wildcard search; entries are stat'ed only
-// when a lookup has matched them, and the result is kept with the entry. After a program
-// start a listing is read again only when its directory's stamp moved.
+// when a lookup has matched them, and the result is kept with the entry for its generation.
+// After a program start a listing is read again only when its directory's stamp moved.
 #include "os/host/dir_listing.h"
 
 #include <dirent.h>
@@ -21,6 +21,7 @@
 namespace {
 
 uint32_t generation = 1;
+uint32_t reads;                                  // as listings_read gives it
 uint32_t unreadable_met;                         // as unreadable_listings_met gives it
 std::vector<std::unique_ptr<Listing>> listings;  // index = id
 std::unordered_map<std::string, uint32_t> listing_of_dir;
@@ -66,7 +67,6 @@ void index_names(Listing& listing) {
     while ((size_t{1} << bits) < 2 * listing.entries.size()) ++bits;
     listing.index_bits = bits;
     listing.name_index.assign(size_t{1} << bits, 0);
-    listing.case_variants = false;
     size_t mask = listing.name_index.size() - 1;
     for (uint32_t i = 0; i < listing.entries.size(); ++i) {
         ListedEntry& entry = listing.entries[i];
@@ -76,7 +76,6 @@ void index_names(Listing& listing) {
             ListedEntry* head = &listing.entries[head_link - 1];
             if (head->key != entry.key || strcmp(head->upper, entry.upper) != 0) continue;
             // Names equal but for case: the chain is kept in byte order.
-            listing.case_variants = true;
             if (strcmp(entry.name, head->name) < 0) {
                 entry.next_equal = head_link - 1;
                 head_link = i + 1;
@@ -113,8 +112,18 @@ void sort_listing(Listing& listing) {
 // changed by any later change of its names, whatever the file system's clock grain.
 const long long SETTLED_SECONDS = 2;
 
-bool stat_directory(const Listing& listing, struct stat* st) {
-    return stat(listing.dir.empty() ? "." : listing.dir.c_str(), st) == 0;
+// Roughly the bytes a directory's size grows by for each name it holds (ext4 takes 20 to 30
+// for a short name, tmpfs 20, btrfs twice the name's length): its size divided by this is
+// about how many names it holds.
+const long long BYTES_PER_NAME = 32;
+
+// The directory's stat, once a generation; false when it has none.
+bool probe(Listing& listing, struct stat* st) {
+    if (listing.probed == generation) return listing.probe_found;
+    listing.probed = generation;
+    listing.probe_found = stat(listing.dir.empty() ? "." : listing.dir.c_str(), st) == 0;
+    listing.size = listing.probe_found ? static_cast<long long>(st->st_size) : 0;
+    return listing.probe_found;
 }
 
 bool same_directory(const Listing& listing, const struct stat& st) {
@@ -124,12 +133,12 @@ bool same_directory(const Listing& listing, const struct stat& st) {
 
 void read_directory(Listing& listing) {
     read_ahead_due();  // the workers' stats overlap the listing
+    ++reads;
     listing.entries.clear();
     listing.names.clear();
     listing.name_index.clear();
-    listing.case_variants = false;
     listing.sorted.clear();
-    listing.stale = false;
+    listing.current = generation;
     listing.confirmable = false;
     DIR* dir = opendir(listing.dir.empty() ? "." : listing.dir.c_str());
     listing.unreadable = !dir && errno == EACCES;
@@ -161,7 +170,6 @@ void read_directory(Listing& listing) {
         entry.length = static_cast<uint32_t>(length);
         entry.next_equal = NO_ENTRY;
         entry.type = d->d_type;
-        entry.kind = -1;
         listing.entries.push_back(entry);
     }
     closedir(dir);
@@ -179,64 +187,90 @@ void read_directory(Listing& listing) {
 
 }  // namespace
 
-Listing& list_directory(const std::string& dir, uint32_t* id) {
+namespace {
+
+// The record of host directory dir, made at the first call; nothing is read.
+Listing& record_of(const std::string& dir, uint32_t* id) {
     uint32_t known = id_of(dir);
     if (known == NO_ENTRY) {
         auto listing = std::make_unique<Listing>();
         listing->dir = dir;
-        read_directory(*listing);
         listings.push_back(std::move(listing));
         known = static_cast<uint32_t>(listings.size() - 1);
         listing_of_dir.emplace(dir, known);
         if (dir.empty()) current_dir = known;
     }
-    Listing& listing = *listings[known];
-    if (listing.stale) {
-        // The names still hold while the directory's stamp is unchanged; the stamps of the
-        // files are read again, as a started program may have written any of them.
-        struct stat st;
-        if (listing.confirmable && stat_directory(listing, &st) && same_directory(listing, st)) {
-            for (ListedEntry& entry : listing.entries) entry.kind = -1;
-            listing.stale = false;
-        } else {
-            read_directory(listing);
-        }
-    }
-    if (listing.unreadable) ++unreadable_met;
     if (id) *id = known;
+    return *listings[known];
+}
+
+// Whether a listing read in an earlier generation still holds its directory's names: the
+// directory's stamp is unchanged since a moment when it had settled. Its entries are kept;
+// their stamps are read again, as examined in an earlier generation.
+bool confirmed(Listing& listing) {
+    struct stat st;
+    if (!listing.current || !listing.confirmable || !probe(listing, &st) || !same_directory(listing, st))
+        return false;
+    listing.current = generation;
+    return true;
+}
+
+}  // namespace
+
+Listing& list_directory(const std::string& dir, uint32_t* id) {
+    Listing& listing = record_of(dir, id);
+    if (listing.current != generation && !confirmed(listing)) read_directory(listing);
+    if (listing.unreadable) ++unreadable_met;
     return listing;
+}
+
+Listing* listing_for_miss(const std::string& dir, uint64_t others, uint32_t* id) {
+    Listing& listing = record_of(dir, id);
+    if (listing.current != generation && !confirmed(listing)) {
+        struct stat st;
+        if (probe(listing, &st) && others < static_cast<uint64_t>(listing.size / BYTES_PER_NAME))
+            return nullptr;
+        read_directory(listing);
+    }
+    if (!listing.unreadable) return &listing;
+    if (others <= MAX_UNLISTED_SPELLINGS) return nullptr;
+    ++unreadable_met;
+    return &listing;
 }
 
 uint32_t unreadable_listings_met() { return unreadable_met; }
 
-Listing* listing_by_id(uint32_t of_generation, uint32_t id) {
-    if (of_generation != generation || id >= listings.size() || listings[id]->stale) return nullptr;
-    return listings[id].get();
+const Listing* current_listing(const std::string& dir) {
+    uint32_t known = id_of(dir);
+    return known != NO_ENTRY && listings[known]->current == generation ? listings[known].get() : nullptr;
 }
 
-bool listing_is_fresh(const std::string& dir) {
-    uint32_t known = id_of(dir);
-    return known != NO_ENTRY && !listings[known]->stale;
+uint32_t listings_read() { return reads; }
+
+Listing* listing_by_id(uint32_t of_generation, uint32_t id) {
+    if (of_generation != generation || id >= listings.size() || listings[id]->current != generation)
+        return nullptr;
+    return listings[id].get();
 }
 
 uint32_t listing_generation() { return generation; }
 
 void invalidate_listings() {
     end_read_ahead();
-    for (auto& listing : listings) listing->stale = true;
     ++generation;
 }
 
 void examine_entry(const Listing& listing, ListedEntry* entry) {
-    if (entry->kind >= 0) return;
-    entry->kind = 0;
+    if (entry->examined == generation) return;
+    entry->examined = generation;
+    entry->regular = false;
     // readdir already tells a directory, a device, a FIFO or a socket; only regular files,
     // symlinks and entries of unknown type need a stat.
     if (entry->type != DT_UNKNOWN && entry->type != DT_REG && entry->type != DT_LNK) return;
     HostStat st =
         stat_host(listing.dir.empty() ? entry->name : join_host_path(listing.dir, entry->name).c_str());
     if (!st.regular) return;
-    entry->kind = 1;
+    entry->regular = true;
     entry->size = st.size;
     pack_dos_stamp(st.mtime, &entry->date, &entry->time);
 }

@@ -1,7 +1,10 @@
-// Cached directory listings of the host build: each directory is read once and kept sorted by
-// upper-cased name, since nothing but a started program changes the file system while VEXIL
-// runs. After a start (invalidate_listings) the names are kept while the directory's stamp
-// shows no change, and every file's stamp is read again. Owns every listing.
+// Cached directory listings of the host build: each directory is read at most once a
+// generation and kept sorted by upper-cased name, since nothing but a started program changes
+// the file system while VEXIL runs. A start (invalidate_listings) begins a new generation,
+// which makes every listing stale at once; a stale one is confirmed by its directory's stamp
+// or read again only when a search needs it, and its files' stamps are read again as they
+// are met. A name missing as written may be settled without any listing (listing_for_miss).
+// Owns every listing.
 #pragma once
 #include <stdint.h>
 
@@ -16,9 +19,10 @@ struct ListedEntry {
     uint32_t length;      // of name and of upper
     uint32_t next_equal;  // the next entry of the same upper name, in byte order; NO_ENTRY
     uint64_t key;         // upper's first eight bytes, big-endian: settles most comparisons
+    uint32_t examined;    // the generation whose stat filled kind and the stamps; 0: none
     unsigned char type;   // d_type from readdir (DT_UNKNOWN when the file system gives none)
-    signed char kind;     // -1 not yet examined, 0 not an ordinary file, 1 an ordinary file
-    uint16_t date;        // DOS date and time of an ordinary file, filled with kind
+    bool regular;         // an ordinary file, as examined
+    uint16_t date;        // DOS date and time of an ordinary file, filled with regular
     uint16_t time;
     uint32_t size;  // low 32 bits of its size
 };
@@ -30,42 +34,57 @@ struct Listing {
     // Open addressing on key: 1 + the first entry of each upper name, 0 when free.
     std::vector<uint32_t> name_index;
     unsigned index_bits;  // name_index has 2^index_bits slots
-    bool case_variants;   // some two names are equal but for case
     // Entry indices by upper name, ties by name (bytewise); sorted at the first wildcard
     // search, as plain names never need the order.
     std::vector<uint32_t> sorted;
-    bool stale;        // a program was started since the names were read or confirmed
+    uint32_t current;  // the generation the names were read or confirmed in; 0: never read
     bool confirmable;  // the directory had been unchanged for a while when it was read
     bool unreadable;   // it may be searched but not read: it lists as empty
+    uint32_t probed;   // the generation of the directory's stat below; 0: none
+    bool probe_found;  // that stat succeeded
+    long long size;    // the directory's size in bytes by that stat
     unsigned long long device, inode;
     long long mtime_sec, mtime_nsec;  // the directory's, just before it was read
 };
 
-// The listing of host directory dir ("" for the current directory), read at the first call
-// of a generation; a directory that cannot be read lists as empty. Stays valid, and keeps
-// its id, for the whole run; after invalidate_listings its next use confirms or rereads it.
+// The listing of host directory dir ("" for the current directory), read, or confirmed by its
+// stamp, at the first call of a generation; a directory that cannot be read lists as empty.
+// Stays valid, and keeps its id, for the whole run.
 Listing& list_directory(const std::string& dir, uint32_t* id = nullptr);
+
+// For a name that misses as written in host directory dir and has others other spellings:
+// the listing of dir, current, where it is current already, can be confirmed, or costs less
+// than a stat of each spelling (the directory's size tells roughly how many names it holds);
+// nullptr where the spellings are to be tried instead, which is also the answer for a
+// directory that may be searched but not read when they number MAX_UNLISTED_SPELLINGS at most.
+Listing* listing_for_miss(const std::string& dir, uint64_t others, uint32_t* id);
+
+// The most spellings of a name tried where a listing cannot be read (those of 12 letters).
+const uint64_t MAX_UNLISTED_SPELLINGS = 4095;
+
+// The listing of host directory dir if it is current, else nullptr; reads nothing.
+const Listing* current_listing(const std::string& dir);
 
 // The listing with an id from list_directory, or nullptr when generation is not the current
 // one (a program was started since) or the id is unknown.
 Listing* listing_by_id(uint32_t generation, uint32_t id);
 
-// Whether the listing of host directory dir has been read and is still current, so that
-// searching it costs no more than one stat would.
-bool listing_is_fresh(const std::string& dir);
+// How many times a directory's names have been read: what the tests count.
+uint32_t listings_read();
 
-// How many times list_directory has given a listing of a directory that may be searched
-// but not read: a name that misses in one may still exist.
+// How many times a search was given the listing of a directory that may be searched but
+// not read: a name that misses in one may still exist.
 uint32_t unreadable_listings_met();
 
 // Number of the current generation of listings; changes at every invalidate_listings.
 uint32_t listing_generation();
 
-// Marks every listing stale, ends the searches of every record and drops every stamp read
-// ahead; called whenever a program has been started. A stale listing is confirmed or read again at its next use.
+// Makes every listing stale and ends the searches of every record, in constant time, and
+// drops every stamp read ahead; called whenever a program has been started.
 void invalidate_listings();
 
-// Fills kind, date, time and size of an entry of listing with stat (symlinks followed), once.
+// Fills regular, date, time and size of an entry of listing with stat (symlinks followed),
+// once a generation.
 void examine_entry(const Listing& listing, ListedEntry* entry);
 
 // The first entry, in byte order, of listing whose upper-cased name equals name's (length

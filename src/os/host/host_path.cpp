@@ -1,14 +1,18 @@
-// Resolution walks the components left to right. An entry of exactly the written name is
-// taken at once (one lstat, no listing); otherwise the directory's cached listing is
-// searched by upper-cased name, and the first of equal names in byte order is taken.
-// "." and ".." are kept as written.
+// Resolution walks the components left to right. A directory listed in this generation
+// answers at once; otherwise an entry of exactly the written name is taken with one lstat,
+// and one that misses so is found by the directory's listing or by an lstat of each other
+// spelling, whichever costs less: the first of equal names in byte order either way. "." and
+// ".." are kept as written. A path's directory part is resolved once a generation.
 #include "os/host/host_path.h"
 
 #include <sys/stat.h>
 
+#include <unordered_map>
+
 #include "base/text.h"
 #include "os/common/dos_names.h"
 #include "os/host/dir_listing.h"
+#include "os/host/spellings.h"
 
 namespace {
 
@@ -16,21 +20,90 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The entry of listing named name, of exactly that name first, else the first of its equal
+// names in byte order; NO_ENTRY when none.
+uint32_t entry_named(const Listing& listing, const std::string& name) {
+    uint32_t first = first_equal_name(listing, name.c_str(), name.size());
+    for (uint32_t i = first; i != NO_ENTRY; i = listing.entries[i].next_equal)
+        if (listing.entries[i].name == name) return i;
+    return first;
+}
+
+bool exists(const std::string& host) {
+    struct stat st;
+    return lstat(host.c_str(), &st) == 0;
+}
+
+// The first other spelling of name, in byte order, that exists in host directory dir.
+bool exists_spelled_otherwise(const std::string& dir, const std::string& name, uint64_t others,
+                              std::string* real) {
+    uint64_t written = spelling_number(name.c_str(), name.size());
+    std::string spelling = name;
+    for (uint64_t number = 0; number <= others; ++number) {
+        if (number == written) continue;
+        spell(name.c_str(), name.size(), number, &spelling[0]);
+        if (exists(join_host_path(dir, spelling))) {
+            *real = spelling;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The real name, within host directory dir, of the entry written as name; false when none.
 bool match_component(const std::string& dir, const std::string& name, std::string* real) {
     if (name == "." || name == "..") {
         *real = name;
         return true;
     }
-    struct stat st;
-    if (lstat(join_host_path(dir, name).c_str(), &st) == 0) {
-        *real = name;
-        return true;
+    const Listing* listing = current_listing(dir);
+    if (!listing || listing->unreadable) {
+        if (exists(join_host_path(dir, name))) {
+            *real = name;
+            return true;
+        }
+        uint64_t others = other_spellings(name.c_str(), name.size());
+        listing = listing_for_miss(dir, others, nullptr);
+        if (!listing) return exists_spelled_otherwise(dir, name, others, real);
     }
-    const Listing& listing = list_directory(dir);
-    uint32_t first = first_equal_name(listing, name.c_str(), name.size());
-    if (first == NO_ENTRY) return false;
-    *real = listing.entries[first].name;
+    uint32_t found = entry_named(*listing, name);
+    if (found == NO_ENTRY) return false;
+    *real = listing->entries[found].name;
+    return true;
+}
+
+// A path's directory part as written, resolved in the generation named.
+struct ResolvedDirectory {
+    uint32_t generation;
+    bool found;
+    std::string dir;
+};
+std::unordered_map<std::string, ResolvedDirectory> resolved_directories;
+
+// Resolves the directory part of a path, written as part (a drive, and components each
+// ended by a separator), to a host directory path.
+bool resolve_part(const std::string& part, std::string* dir) {
+    const char* p = part.c_str();
+    std::string resolved;
+    if (is_letter(p[0]) && p[1] == ':') {
+        p += 2;
+        if (is_separator(*p)) resolved = "/";
+    } else if (is_separator(*p)) {
+        resolved = "/";
+    }
+    for (;;) {
+        const char* end = p;
+        while (*end && !is_separator(*end)) ++end;
+        if (!*end) break;
+        // A separator ends a directory component; repeated separators count as one.
+        if (end > p) {
+            std::string real;
+            if (!match_component(resolved, std::string(p, end), &real)) return false;
+            resolved = join_host_path(resolved, real);
+        }
+        p = end + 1;
+    }
+    *dir = std::move(resolved);
     return true;
 }
 
@@ -44,31 +117,19 @@ std::string join_host_path(const std::string& dir, const std::string& name) {
 
 bool resolve_host_directory(const char* path, std::string* dir, std::string* last) {
     if (!path || !*path) return false;
-    const char* p = path;
-    std::string resolved;
-    if (is_letter(p[0]) && p[1] == ':') {
-        p += 2;
-        if (is_separator(*p)) resolved = "/";
-    } else if (is_separator(*p)) {
-        resolved = "/";
+    unsigned at = last_component_at(path);
+    last->assign(path + at);
+    if (!at) {
+        dir->clear();
+        return true;
     }
-    // Whole components at a time: a plain name, the most common path, is copied just once.
-    for (;;) {
-        const char* end = p;
-        while (*end && !is_separator(*end)) ++end;
-        if (!*end) {
-            *dir = std::move(resolved);
-            last->assign(p, end);
-            return true;
-        }
-        // A separator ends a directory component; repeated separators count as one.
-        if (end > p) {
-            std::string real;
-            if (!match_component(resolved, std::string(p, end), &real)) return false;
-            resolved = join_host_path(resolved, real);
-        }
-        p = end + 1;
+    ResolvedDirectory& known = resolved_directories[std::string(path, at)];
+    if (known.generation != listing_generation()) {
+        known.generation = listing_generation();
+        known.found = resolve_part(std::string(path, at), &known.dir);
     }
+    if (known.found) *dir = known.dir;
+    return known.found;
 }
 
 bool plain_last_component(const char* pattern, const char** last) {

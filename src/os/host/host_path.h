@@ -11,7 +11,8 @@
 // Resolves every component of path but the last to a host directory path (dir: "" for the
 // current directory, else ending without a separator unless it is "/") and gives the last
 // component as written (empty when path ends with a separator). False when path is empty
-// or a directory component matches no entry.
+// or a directory component matches no entry. Each directory part, as written, is resolved
+// once a generation of listings.
 bool resolve_host_directory(const char* path, std::string* dir, std::string* last);
 
 // Resolves the whole of path to the host path of an existing entry; false when path is

@@ -1,12 +1,15 @@
 // find_first_entry / find_next_entry on the host. A plain name is first tried as written,
 // with one stat and no listing (an entry of exactly the written name is always the one
-// offered first); every other search runs over the directory's cached listing. The
-// record's state holds the listing's generation and id, the index range still to examine
-// and the pattern, so records are independent and may be copied. A record whose listing
-// was dropped by a program start since its find_first_entry ends its search:
-// find_next_entry answers FIND_NONE. Where a folder may be searched but not read, its
-// listing is empty, so a plain name that misses there is tried once more in the spellings
-// that need no listing.
+// offered first); a foreseen one takes the stat read ahead. One that misses so is tried in
+// its other spellings, one stat each, where they are fewer than its directory holds names,
+// else over the directory's cached listing: the same files in the same order either way.
+// Every wildcard search runs over the listing. The record's state holds the listing's
+// generation and id, the index range or spelling still to examine and the pattern, so
+// records are independent and may be copied. A record whose generation was ended by a
+// program start since its find_first_entry ends its search: find_next_entry answers
+// FIND_NONE. Where a folder may be searched but not read, its listing is empty, so a plain
+// name too long to be tried in every spelling is tried in those the makefile writes and in
+// lower case.
 #include "platform/lookup.h"
 
 #include <limits.h>
@@ -22,25 +25,28 @@
 #include "os/common/dos_stamp.h"
 #include "os/host/dir_listing.h"
 #include "os/host/host_path.h"
+#include "os/host/spellings.h"
 #include "os/host/stamps_ahead.h"
 
 namespace {
 
-// EXACT: the entry of exactly the written name was found by stat; the pattern is kept,
-// and a next call goes on over the listing as LITERAL would, past that entry.
-enum Mode : uint8_t { DONE, LITERAL, WILDCARD, EXACT };
+// EXACT: the entry of exactly the written name was found by stat; a next call goes on as
+// a name missing as written would, past that entry.
+enum Mode : uint8_t { DONE, LITERAL, WILDCARD, EXACT, SPELLINGS };
 
 struct SearchState {
     uint32_t generation;
     uint32_t listing;
     uint32_t next;   // LITERAL: the next entry of the chain of equal names, or NO_ENTRY;
                      // WILDCARD: the next position in the sorted listing to examine;
-                     // EXACT: where the pattern's last component begins
-    uint32_t end;    // WILDCARD: one past the last position that can match
+                     // SPELLINGS: the number of the next spelling to try
+    uint32_t end;    // WILDCARD: one past the last position that can match;
+                     // EXACT, SPELLINGS: where the pattern's last component begins
     uint32_t exact;  // LITERAL: the entry of exactly the written name, still to be offered
-    uint32_t skip;   // LITERAL: that entry, passed over in the chain
+    uint32_t skip;   // LITERAL: that entry, passed over in the chain; SPELLINGS: the number
+                     // of the spelling tried already, or NO_ENTRY
     uint8_t mode;
-    char pattern[FIND_STATE_SIZE - 25];  // WILDCARD: the last component; EXACT: the whole pattern
+    char pattern[FIND_STATE_SIZE - 25];  // WILDCARD: the last component; EXACT, SPELLINGS: the whole pattern
 };
 static_assert(sizeof(SearchState) <= FIND_STATE_SIZE, "search state must fit the record");
 
@@ -58,6 +64,20 @@ FindResult refuse(const char* name) {
     return FIND_NAME_TOO_LONG;
 }
 
+// Fills the record's match for an ordinary file whose name is last (size bytes).
+FindResult take_file(FindRecord* record, const char* last, size_t size, const HostStat& st) {
+    if (size >= FIND_NAME_SIZE) return refuse(last);
+    record->attribute = 0x20;
+    uint16_t date, time;
+    pack_dos_stamp(st.mtime, &date, &time);
+    record->date = date;
+    record->time = time;
+    record->size = st.size;
+    for (size_t i = 0; i < size; ++i) record->name[i] = upper_letter(last[i]);
+    record->name[size] = '\0';
+    return FIND_MATCH;
+}
+
 // Whether entry index of listing is a match that find may yield: FIND_MATCH with a filled
 // record, FIND_NAME_TOO_LONG for a match whose name does not fit it, else FIND_NONE.
 FindResult take(FindRecord* record, const SearchState& s, Listing& listing, uint32_t index) {
@@ -66,7 +86,7 @@ FindResult take(FindRecord* record, const SearchState& s, Listing& listing, uint
     if (s.mode == WILDCARD && (!dos_name_matches(s.pattern, entry.name) || names_a_device(entry.name)))
         return FIND_NONE;
     examine_entry(listing, &entry);
-    if (entry.kind != 1) return FIND_NONE;
+    if (!entry.regular) return FIND_NONE;
     if (entry.length >= FIND_NAME_SIZE) return refuse(entry.name);
     record->attribute = 0x20;
     record->time = entry.time;
@@ -76,10 +96,10 @@ FindResult take(FindRecord* record, const SearchState& s, Listing& listing, uint
     return FIND_MATCH;
 }
 
-// Sets s to search the listing of host directory dir for last, a plain name or a pattern.
-void start_listing_search(SearchState& s, const std::string& dir, const std::string& last) {
+// Sets s to search listing (id) for last, a plain name or a pattern.
+void start_listing_search(SearchState& s, Listing& listing, uint32_t id, const std::string& last) {
     s.generation = listing_generation();
-    Listing& listing = list_directory(dir, &s.listing);
+    s.listing = id;
     size_t first = 0, end = 0;
     s.mode = DONE;
     s.exact = s.skip = NO_ENTRY;
@@ -104,66 +124,101 @@ void start_listing_search(SearchState& s, const std::string& dir, const std::str
 }
 
 // Fills the record and its state for the ordinary file named exactly as pattern (length
-// bytes), whose last component is last, with its stat st. Of the state only what a next
-// call reads is written.
-FindResult take_exact(FindRecord* record, const char* pattern, size_t length, const char* last,
+// bytes), whose last component begins at last_at, with its stat st. Of the state only what
+// a next call reads is written.
+FindResult take_exact(FindRecord* record, const char* pattern, size_t length, size_t last_at,
                       const HostStat& st) {
-    size_t size = strlen(last);
-    if (size >= FIND_NAME_SIZE) return refuse(last);
-    record->attribute = 0x20;
-    uint16_t date, time;
-    pack_dos_stamp(st.mtime, &date, &time);
-    record->date = date;
-    record->time = time;
-    record->size = st.size;
-    for (size_t i = 0; i <= size; ++i) record->name[i] = upper_letter(last[i]);
+    FindResult found = take_file(record, pattern + last_at, length - last_at, st);
+    if (found != FIND_MATCH) return found;
     record->state[offsetof(SearchState, mode)] = EXACT;
-    uint32_t last_at = static_cast<uint32_t>(length - size);  // last is the pattern's tail
-    memcpy(record->state + offsetof(SearchState, next), &last_at, sizeof last_at);
+    uint32_t at = static_cast<uint32_t>(last_at);
+    memcpy(record->state + offsetof(SearchState, end), &at, sizeof at);
     uint32_t generation = listing_generation();
     memcpy(record->state + offsetof(SearchState, generation), &generation, sizeof generation);
     memcpy(record->state + offsetof(SearchState, pattern), pattern, length + 1);
     return FIND_MATCH;
 }
 
-// Examines the entries still in the state's range up to the next match or refusal; a
-// refusal ends the search as its last answer does.
+// Whether the host path of exactly the written pattern is that of last in host directory
+// dir: then the stat of the written pattern tried last's written spelling there.
+bool written_path_is(const char* pattern, const std::string& dir, const std::string& last) {
+    char host[PATH_MAX];
+    return exact_host_path(pattern, host, sizeof host) && join_host_path(dir, last) == host;
+}
+
+// Sets s, whose pattern (the whole of it, its last component at s.end) is a plain name
+// that missed as written or was offered as written already, to the search of the files of
+// its name that are still to come: over its directory's listing, or by trying each
+// spelling; DONE when its directory is missing.
+void search_other_spellings(SearchState& s, bool exact_offered) {
+    std::string dir, last;
+    if (s.generation != listing_generation() || !resolve_host_directory(s.pattern, &dir, &last)) {
+        s.mode = DONE;
+        return;
+    }
+    uint64_t others = other_spellings(last.c_str(), last.size());
+    uint32_t id;
+    if (Listing* listing = listing_for_miss(dir, others > UINT32_MAX - 1 ? UINT64_MAX : others, &id)) {
+        start_listing_search(s, *listing, id, last);
+        if (exact_offered) s.exact = NO_ENTRY;  // skip still passes over it
+    } else {
+        s.mode = SPELLINGS;
+        s.next = 0;
+        // The written spelling was tried where the directory part resolved as written.
+        bool tried = exact_offered || written_path_is(s.pattern, dir, last);
+        s.skip = tried ? static_cast<uint32_t>(spelling_number(last.c_str(), last.size())) : NO_ENTRY;
+    }
+}
+
+// The next spelling of the state's pattern, from s.next on, that names an ordinary file.
+FindResult next_spelling(FindRecord* record, SearchState& s) {
+    std::string dir, last;
+    if (!resolve_host_directory(s.pattern, &dir, &last)) return FIND_NONE;
+    uint64_t others = other_spellings(last.c_str(), last.size());
+    std::string spelling = last;
+    while (s.next <= others) {
+        uint32_t number = s.next++;
+        if (number == s.skip) continue;
+        spell(last.c_str(), last.size(), number, &spelling[0]);
+        HostStat st = stat_host(join_host_path(dir, spelling).c_str());
+        if (st.regular) return take_file(record, spelling.c_str(), spelling.size(), st);
+    }
+    return FIND_NONE;
+}
+
+// Examines what the state still holds up to the next match or refusal; a refusal ends the
+// search as its last answer does.
 FindResult advance(FindRecord* record) {
     SearchState s;
     memcpy(&s, record->state, sizeof s);
-    if (s.mode == EXACT) {
-        std::string dir, last;
-        if (s.generation == listing_generation() && resolve_host_directory(s.pattern, &dir, &last)) {
-            start_listing_search(s, dir, last);
-            s.exact = NO_ENTRY;  // offered by find_first_entry; skip still passes over it
-        } else {
-            s.mode = DONE;
-        }
-    }
-    Listing* listing = s.mode == DONE ? nullptr : listing_by_id(s.generation, s.listing);
+    if (s.mode == EXACT) search_other_spellings(s, true);
     FindResult found = FIND_NONE;
-    if (listing && s.mode == LITERAL) {
-        if (s.exact != NO_ENTRY) {
-            uint32_t exact = s.exact;
-            s.exact = NO_ENTRY;
-            found = take(record, s, *listing, exact);
+    if (s.mode == SPELLINGS) {
+        if (s.generation == listing_generation()) found = next_spelling(record, s);
+    } else if (Listing* listing = s.mode == DONE ? nullptr : listing_by_id(s.generation, s.listing)) {
+        if (s.mode == LITERAL) {
+            if (s.exact != NO_ENTRY) {
+                uint32_t exact = s.exact;
+                s.exact = NO_ENTRY;
+                found = take(record, s, *listing, exact);
+            }
+            while (found == FIND_NONE && s.next != NO_ENTRY) {
+                uint32_t index = s.next;
+                s.next = listing->entries[index].next_equal;
+                if (index == s.skip) continue;  // offered first already
+                found = take(record, s, *listing, index);
+            }
+        } else if (s.end <= listing->sorted.size()) {
+            while (found == FIND_NONE && s.next < s.end)
+                found = take(record, s, *listing, listing->sorted[s.next++]);
         }
-        while (found == FIND_NONE && s.next != NO_ENTRY) {
-            uint32_t index = s.next;
-            s.next = listing->entries[index].next_equal;
-            if (index == s.skip) continue;  // offered first already
-            found = take(record, s, *listing, index);
-        }
-    } else if (listing && s.end <= listing->sorted.size()) {
-        while (found == FIND_NONE && s.next < s.end)
-            found = take(record, s, *listing, listing->sorted[s.next++]);
     }
     if (found != FIND_MATCH) s.mode = DONE;
     memcpy(record->state, &s, sizeof s);
     return found;
 }
 
-// A plain name that missed where a directory on its way may be searched but not read: the
+// A plain name that missed where a listing that could not be read was needed: the
 // spellings that need no listing, the makefile's own of it and its lower case, each with
 // one stat of every component as written.
 FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, size_t length) {
@@ -178,7 +233,7 @@ FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, size_
         char host[PATH_MAX];
         if (!exact_host_path(spelling.c_str(), host, sizeof host)) continue;
         HostStat st = stat_host(host);
-        if (st.regular) return take_exact(record, pattern, length, last, st);
+        if (st.regular) return take_exact(record, pattern, length, static_cast<size_t>(last - pattern), st);
     }
     return FIND_NONE;
 }
@@ -186,9 +241,6 @@ FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, size_
 }  // namespace
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
-    // A name that exists exactly as written is the first match, whatever else the
-    // directory holds, so a foreseen one needs no listing, and neither does one whose
-    // directory has not been listed yet.
     // A device name is never a file, as on DOS, even where a Linux folder holds one so named.
     if (names_a_device(pattern)) {
         memset(record, 0, sizeof *record);
@@ -196,23 +248,33 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     }
     size_t length = strlen(pattern);
     bool keeps = length < sizeof SearchState::pattern;
-    HostStat st;
-    const char* written_last;
-    if (keeps && foreseen_file(pattern, &st, &written_last))
-        return take_exact(record, pattern, length, written_last, st);
-    memset(record, 0, sizeof *record);
+    const char* last;
     SearchState s;
     memset(&s, 0, sizeof s);
     s.mode = DONE;
-    s.exact = s.skip = NO_ENTRY;
+    s.generation = listing_generation();
     uint32_t unreadable_before = unreadable_listings_met();
-    std::string dir, last;
-    if (resolve_host_directory(pattern, &dir, &last) && !last.empty() && last[0] != '.') {
-        if (keeps && !has_wildcard(last) && !listing_is_fresh(dir)) {
-            st = stat_host(dir.empty() ? last.c_str() : join_host_path(dir, last).c_str());
-            if (st.regular) return take_exact(record, pattern, length, last.c_str(), st);
+    if (keeps && plain_last_component(pattern, &last)) {
+        // A name that exists exactly as written is the first match, whatever else the
+        // directory holds, so it needs no listing: its stat read ahead, or one stat now.
+        size_t last_at = static_cast<size_t>(last - pattern);
+        HostStat st;
+        Foreseen foreseen = foreseen_stat(pattern, &st);
+        if (foreseen == NOT_FORESEEN) {
+            char host[PATH_MAX];
+            st = exact_host_path(pattern, host, sizeof host) ? stat_host(host) : HostStat{};
         }
-        start_listing_search(s, dir, last);
+        if (st.regular) return take_exact(record, pattern, length, last_at, st);
+        memcpy(s.pattern, pattern, length + 1);
+        s.end = static_cast<uint32_t>(last_at);
+        search_other_spellings(s, false);
+    } else {
+        std::string dir, last_part;
+        if (resolve_host_directory(pattern, &dir, &last_part) && !last_part.empty() && last_part[0] != '.') {
+            uint32_t id;
+            Listing& listing = list_directory(dir, &id);
+            start_listing_search(s, listing, id, last_part);
+        }
     }
     memcpy(record->state, &s, sizeof s);
     FindResult found = advance(record);

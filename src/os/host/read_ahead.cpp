@@ -1,14 +1,17 @@
-// Reading stamps ahead on the host: the foreseen patterns are statted, in the order they
-// were named, by up to eight worker threads pinned to distinct processors other than the
-// one the main thread is on (none when the process may use only one). A lookup of a
+// Reading stamps ahead on the host: the foreseen patterns are statted by up to eight worker
+// threads pinned to distinct processors other than the one the main thread is on (none when
+// the process may use only one, or for fewer than FEWEST_NAMES patterns). A lookup of a
 // foreseen pattern then takes its result, or claims and stats it itself when no worker has
-// come to it yet; the main thread never waits for a worker. Patterns are known by their
-// address: the core searches with the very texts it foresaw. The workers start at the
-// second search, or before a listing is read if that comes first, so that a run that
-// makes a single search (one plain file of a large makefile) starts none. The workers block
-// every signal from their creation, so that each signal reaches the main thread, which
-// deals with it as if no worker existed; and they are ended before a program starts, so
-// that none holds a process slot the program needs.
+// come to it yet, or waits a moment for the worker that is statting it, so that each is
+// statted once. Patterns are known by their address: the core searches with the very texts
+// it foresaw. The workers read the patterns in the order they were named from the start of
+// the list, and from each place further on where the main thread had to stat one itself,
+// since the evaluation takes a target's dependents and those of the rules for them in turn.
+// The workers start at the second search, or before a listing is read if that comes first,
+// so that a run that makes a single search (one plain file of a large makefile) starts none.
+// They block every signal from their creation, so that each signal reaches the main thread,
+// which deals with it as if no worker existed; and they are ended before a program starts,
+// so that none holds a process slot the program needs.
 #include "platform/read_ahead.h"
 
 #include <fcntl.h>
@@ -34,9 +37,18 @@
 namespace {
 
 const unsigned MAX_WORKERS = 8;
+// Below this many patterns, starting workers costs more than the stats they take over (a
+// no-op over 250 names takes as long with eight workers as with none); from here on eight
+// gain the most.
+const uint32_t FEWEST_NAMES = 256;
+// How long the main thread waits for a worker's stat before making its own: longer than a
+// stat takes, so that only a worker the system has set aside is not waited for.
+const long long WAIT_NS = 20 * 1000;
 const uint32_t FREE = 0xFFFFFFFFu;
 const size_t WORKER_STACK = 64 * 1024;
 const uint32_t RUN = 16;  // slots a worker takes at a time, so workers seldom meet
+// Places in the list the workers read on from, the start of the list the first.
+const unsigned MAX_STREAMS = 4;
 // How long a program start waits for the workers to end. Each ends before its next stat,
 // so only one caught in a stat on a slow or hung file system takes longer: it is then left
 // to end by itself once that stat returns, and its data is never freed.
@@ -47,20 +59,24 @@ enum : int { PENDING, TAKEN, DONE };
 struct Slot {
     const char* pattern;
     std::atomic<int> state;
-    // Written before the state is DONE: whether the pattern names an ordinary file as
-    // written, its stat, and where its last component begins.
-    bool file;
-    HostStat result;
-    uint32_t last;
+    HostStat result;  // written before the state is DONE: the stat of the pattern as written
 };
 
 struct Ahead {
     std::unique_ptr<Slot[]> slots;
     uint32_t count = 0;
     std::vector<uint32_t> table;  // open addressing on the pattern's address: a slot, or FREE
-    std::atomic<uint32_t> next{0};
+    // The next slot of each stream; streams holds how many are in use.
+    std::atomic<uint32_t> next[MAX_STREAMS] = {};
+    std::atomic<unsigned> streams{1};
     std::atomic<bool> stop{false};
-    std::vector<int> processors;  // for the workers after the first, which starts them
+    // The attributes of each worker's thread, the first's first: its stack, and the processor
+    // it is pinned to from its start, before it runs anywhere else.
+    pthread_attr_t attributes[MAX_WORKERS];
+    unsigned workers = 0;
+    ~Ahead() {
+        for (unsigned i = 0; i < workers; ++i) pthread_attr_destroy(&attributes[i]);
+    }
     pthread_t first;
     bool started = false;
     pthread_t others[MAX_WORKERS];  // the first worker's alone
@@ -92,56 +108,75 @@ bool claim(Slot& slot) {
     return slot.state.compare_exchange_strong(expected, TAKEN, std::memory_order_acquire);
 }
 
-void fill(Slot& slot) {
+// The stat of a pattern's host path with every component as written, when its last one is
+// a plain name. A bare name is its own host path. No worker allocates: running out of memory
+// must halt the main thread only.
+HostStat stat_as_written(const char* pattern) {
     const char* last;
-    bool plain = plain_last_component(slot.pattern, &last);
-    slot.last = static_cast<uint32_t>(last - slot.pattern);
-    slot.result = HostStat{};
-    slot.file = false;
-    if (plain) {
-        // A bare name is its own host path. No worker allocates: running out of memory
-        // must halt the main thread only.
-        char host[PATH_MAX];
-        if (last == slot.pattern)
-            slot.result = stat_host(slot.pattern);
-        else if (exact_host_path(slot.pattern, host, sizeof host))
-            slot.result = stat_host(host);
-        slot.file = slot.result.regular;
-    }
+    if (!plain_last_component(pattern, &last)) return HostStat{};
+    if (last == pattern) return stat_host(pattern);
+    char host[PATH_MAX];
+    return exact_host_path(pattern, host, sizeof host) ? stat_host(host) : HostStat{};
+}
+
+void fill(Slot& slot) {
+    slot.result = stat_as_written(slot.pattern);
     slot.state.store(DONE, std::memory_order_release);
 }
 
-bool start_thread(pthread_t* thread, int processor, void* (*body)(void*), Ahead* a) {
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) return false;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(processor, &one);
-    pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
-    pthread_attr_setstacksize(&attributes, WORKER_STACK);
-    bool started = pthread_create(thread, &attributes, body, a) == 0;
-    pthread_attr_destroy(&attributes);
-    return started;
+long long monotonic_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
+// Whether the worker's stat of slot ends within WAIT_NS.
+bool ends_soon(const Slot& slot) {
+    long long until = monotonic_ns() + WAIT_NS;
+    for (unsigned turn = 1;; ++turn) {
+        if (slot.state.load(std::memory_order_acquire) == DONE) return true;
+        if (turn % 64 == 0 && monotonic_ns() > until) return false;
+    }
+}
+
+// Each worker takes its runs from the streams in turn, until every stream has passed the end.
 void* work(void* argument) {
     Ahead& a = *static_cast<Ahead*>(argument);
-    for (;;) {
-        uint32_t first = a.next.fetch_add(RUN, std::memory_order_relaxed);
+    for (unsigned turn = 0;; ++turn) {
+        unsigned streams = a.streams.load(std::memory_order_acquire);
+        uint32_t first = a.count;
+        for (unsigned k = 0; k < streams && first >= a.count; ++k)
+            first = a.next[(turn + k) % streams].fetch_add(RUN, std::memory_order_relaxed);
+        if (first >= a.count) return nullptr;
         for (uint32_t i = first; i < first + RUN && i < a.count; ++i) {
             if (a.stop.load(std::memory_order_relaxed)) return nullptr;
             if (claim(a.slots[i])) fill(a.slots[i]);
         }
-        if (first + RUN >= a.count) return nullptr;
     }
+}
+
+// The main thread statted slot i itself: unless a stream is about there (within a run of
+// every worker), a new one begins past it.
+void follow(Ahead& a, uint32_t i) {
+    unsigned streams = a.streams.load(std::memory_order_relaxed);
+    if (!a.started || streams == MAX_STREAMS) return;
+    const uint32_t near = RUN * MAX_WORKERS;
+    for (unsigned k = 0; k < streams; ++k) {
+        uint32_t next = a.next[k].load(std::memory_order_relaxed);
+        if (next < i + 1 + near && i + 1 < next + near) return;
+    }
+    a.next[streams].store(i + 1, std::memory_order_relaxed);
+    a.streams.store(streams + 1, std::memory_order_release);
 }
 
 // The first worker starts the others, so that the main thread goes on after one start.
 void* work_first(void* argument) {
     Ahead& a = *static_cast<Ahead*>(argument);
-    for (int processor : a.processors) {
+    for (unsigned i = 1; i < a.workers; ++i) {
         pthread_t worker;
-        if (a.stop.load(std::memory_order_relaxed) || !start_thread(&worker, processor, work, &a)) break;
+        if (a.stop.load(std::memory_order_relaxed) ||
+            pthread_create(&worker, &a.attributes[i], work, &a) != 0)
+            break;
         a.others[a.other_count++] = worker;
     }
     work(argument);
@@ -171,8 +206,15 @@ uint32_t* table_place(Ahead& a, const char* pattern) {
     }
 }
 
-// Reading ahead begins: the slots of the foreseen patterns, the workers, the table.
+// Reading ahead begins, where workers pay: the slots of the foreseen patterns, the workers,
+// the table.
 void begin_reading_ahead() {
+    std::vector<int> processors;
+    if (foreseen->size() >= FEWEST_NAMES) processors = spare_processors();
+    if (processors.empty()) {
+        foreseen->clear();
+        return;
+    }
     ahead = new Ahead;
     Ahead& a = *ahead;
     a.count = static_cast<uint32_t>(foreseen->size());
@@ -183,15 +225,22 @@ void begin_reading_ahead() {
     }
     foreseen->clear();
     foreseen->shrink_to_fit();
-    a.processors = spare_processors();
-    if (!a.processors.empty()) {
-        int first = a.processors.front();
-        a.processors.erase(a.processors.begin());
+    for (int processor : processors) {
+        pthread_attr_t& attributes = a.attributes[a.workers];
+        if (pthread_attr_init(&attributes) != 0) break;
+        ++a.workers;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
+        pthread_attr_setstacksize(&attributes, WORKER_STACK);
+    }
+    if (a.workers) {
         // A thread starts with its creator's mask, and the first worker creates the others.
         sigset_t every, before;
         sigfillset(&every);
         pthread_sigmask(SIG_SETMASK, &every, &before);
-        a.started = start_thread(&a.first, first, work_first, &a);
+        a.started = pthread_create(&a.first, &a.attributes[0], work_first, &a) == 0;
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     // The table is the main thread's alone, so it is built while the workers already run.
@@ -269,21 +318,24 @@ void read_ahead_due() {
     begin_reading_ahead();
 }
 
-bool foreseen_file(const char* pattern, HostStat* st, const char** last) {
+Foreseen foreseen_stat(const char* pattern, HostStat* st) {
     if (!ahead) {
-        if (!foreseen_all || ++searches < 2) return false;
+        if (!foreseen_all || ++searches < 2) return NOT_FORESEEN;
         read_ahead_due();
+        if (!ahead) return NOT_FORESEEN;
     }
     uint32_t place = *table_place(*ahead, pattern);
-    if (place == FREE) return false;
+    if (place == FREE) return NOT_FORESEEN;
     Slot& slot = ahead->slots[place];
-    if (claim(slot)) fill(slot);
-    // A slot a worker is reading at this moment is not waited for: the caller looks it up
-    // the ordinary way.
-    if (slot.state.load(std::memory_order_acquire) != DONE || !slot.file) return false;
+    if (claim(slot)) {
+        fill(slot);
+        follow(*ahead, place);
+    } else if (!ends_soon(slot)) {
+        *st = stat_as_written(pattern);
+        return FORESEEN;
+    }
     *st = slot.result;
-    *last = pattern + slot.last;
-    return true;
+    return FORESEEN;
 }
 
 void end_read_ahead() {

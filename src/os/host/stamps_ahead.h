@@ -7,12 +7,13 @@
 
 #include "os/host/host_path.h"
 
-// Whether pattern, this very text as foreseen, names an ordinary file when every one of its
-// components is taken exactly as written, its last one a plain name (no wildcard, no
-// leading "."): the stat read ahead, or read now if no worker has come to it yet, in st,
-// and that last component in last. False too for a pattern that was not foreseen, or that
-// names no ordinary file so.
-bool foreseen_file(const char* pattern, HostStat* st, const char** last);
+enum Foreseen { NOT_FORESEEN, FORESEEN };
+
+// For pattern, this very text as foreseen, whose last component is a plain name (no
+// wildcard, no leading "."): FORESEEN with the stat of its host path with every component
+// taken exactly as written in st, read ahead, or read now if no worker has come to it yet.
+// NOT_FORESEEN for a pattern that was not foreseen, or while reading ahead has not begun.
+Foreseen foreseen_stat(const char* pattern, HostStat* st);
 
 // The foreseen patterns that spell pattern otherwise, with other letter cases or the other
 // separator: the makefile's own spellings of a name, kept for the whole run.

@@ -41,7 +41,14 @@ class NewYorkZone {
     std::string old_tz;
 };
 
-class LookupTest : public TempTree {};
+class LookupTest : public TempTree {
+  protected:
+    // Files that stand beside the names a test looks up in dir, enough that every spelling of
+    // a short name costs less to try than the listing of their folder.
+    void crowd(const std::string& dir) {
+        for (int i = 0; i < 1000; ++i) write_file(dir + "unrelated" + std::to_string(i) + ".txt");
+    }
+};
 
 TEST_F(LookupTest, WildcardsMatchNameAndExtensionSeparately) {
     int row = 0;
@@ -129,33 +136,93 @@ TEST_F(LookupTest, PlainNamesFindOnlyTheirOwnEntries) {
 }
 
 // A name missing as written finds its other spellings, ordinary files only, in byte order,
-// whether its directory is listed already or its spellings are tried one by one.
+// whether its folder is listed already, its spellings are tried one by one (in a crowded
+// folder), or its folder is listed for it (a name of many letters, which has more spellings
+// than the folder has names).
 TEST_F(LookupTest, MissingNameFindsItsOtherSpellings) {
-    write_file("Ab", "1");
-    write_file("aB", "22");
-    make_dir("AB");
-    make_dir("sub");
-    write_file("sub/Xy.c", "333");
-    write_file("NAMED", "4444");
-    write_file("nameD.c", "55555");
     const struct {
         const char* pattern;
         std::vector<uint32_t> sizes;  // of the files found, in order
     } cases[] = {
-        {"ab", {1, 2}}, {"AB", {1, 2}},   {"aB", {2, 1}}, {"sub/xy.C", {3}}, {"SUB\\XY.C", {3}},
-        {"named", {4}}, {"Named.C", {5}}, {"namex", {}},  {"a", {}},         {"12", {}},
+        {"ab", {1, 2}},
+        {"AB", {1, 2}},
+        {"aB", {2, 1}},
+        {"sub/xy.C", {3}},
+        {"SUB\\XY.C", {3}},
+        {"named", {4}},
+        {"Named.C", {5}},
+        {"namex", {}},
+        {"a", {}},
+        {"12", {}},
+        {"SUB/xy.c", {3}},
+        {"SUB/Xy.c", {3}},
+        {"LONGER.NAMES", {6}},
+        {"sub/X.Y", {}},
+        {"Sub\\Longer.Names", {7}},
     };
-    for (bool listed : {false, true}) {
-        for (const auto& c : cases) {
-            invalidate_listings();
-            if (listed) found_names("*.*");
-            std::vector<uint32_t> sizes;
-            FindRecord record;
-            for (int more = find_first_entry(&record, c.pattern); more; more = find_next_entry(&record))
-                sizes.push_back(record.size);
-            EXPECT_EQ(sizes, c.sizes) << c.pattern << (listed ? " listed" : "");
+    for (bool crowded : {false, true}) {
+        write_file("Ab", "1");
+        write_file("aB", "22");
+        make_dir("AB");
+        make_dir("sub");
+        write_file("sub/Xy.c", "333");
+        write_file("NAMED", "4444");
+        write_file("nameD.c", "55555");
+        write_file("longer.names", "666666");
+        write_file("sub/longer.Names", "7777777");
+        if (crowded) {
+            crowd("");
+            crowd("sub/");
+        }
+        for (bool listed : {false, true}) {
+            for (const auto& c : cases) {
+                invalidate_listings();
+                if (listed) {
+                    found_names("*.*");
+                    found_names("sub/*.*");
+                }
+                std::vector<uint32_t> sizes;
+                FindRecord record;
+                for (int more = find_first_entry(&record, c.pattern); more; more = find_next_entry(&record))
+                    sizes.push_back(record.size);
+                EXPECT_EQ(sizes, c.sizes)
+                    << c.pattern << (listed ? " listed" : "") << (crowded ? " crowded" : "");
+            }
         }
     }
+}
+
+// A name found as written needs no listing, and neither does one that misses as written in
+// a crowded folder, found in another spelling or not at all: a dependent and the target
+// searched by its stored, upper-cased name, and a first target that names no file.
+TEST_F(LookupTest, NamesSettledWithoutAListing) {
+    make_dir("sub");
+    crowd("");
+    crowd("sub/");
+    write_file("out.o", "1");
+    write_file("sub/dep.c", "22");
+    write_file("Main.c", "333");
+    uint32_t before = listings_read();
+    const struct {
+        const char* pattern;
+        uint32_t size;  // of the file found, 0 for none
+    } cases[] = {
+        {"out.o", 1},  {"OUT.O", 1},  {"sub/dep.c", 2}, {"SUB\\DEP.C", 2},
+        {"Main.c", 3}, {"MAIN.C", 3}, {"ALL", 0},       {"sub\\ALL", 0},
+    };
+    for (bool started : {false, true}) {
+        for (const auto& c : cases) {
+            FindRecord record;
+            int found = find_first_entry(&record, c.pattern);
+            EXPECT_EQ(found ? record.size : 0u, c.size) << c.pattern;
+        }
+        EXPECT_EQ(listings_read(), before) << (started ? "after a start" : "");
+        invalidate_listings();  // as a program start does
+    }
+    // A wildcard needs the listing, read once a generation.
+    EXPECT_EQ(found_names("*.O"), Names{"OUT.O"});
+    EXPECT_EQ(found_names("M*.C"), Names{"MAIN.C"});
+    EXPECT_EQ(listings_read(), before + 1);
 }
 
 TEST_F(LookupTest, OrdinaryFilesOnly) {

@@ -40,6 +40,15 @@ void search_a_while(const char* pattern) {
     for (int i = 0; i < 100; ++i) search(pattern);
 }
 
+// Foresees patterns, and after them enough others that workers read them ahead.
+void foresee(std::initializer_list<const char*> patterns) {
+    static std::vector<std::string> others;
+    for (int i = static_cast<int>(others.size()); i < 400; ++i) others.push_back("other" + std::to_string(i));
+    for (const char* p : patterns) foresee_lookup(p);
+    for (const std::string& other : others) foresee_lookup(other.c_str());
+    foresee_done();
+}
+
 TEST_F(ReadAheadTest, SearchesAnswerAsWithoutIt) {
     write_file("a.c", "1");
     write_file("B.H", "22");
@@ -50,14 +59,15 @@ TEST_F(ReadAheadTest, SearchesAnswerAsWithoutIt) {
     make_dir("dir.c");
     set_mtime("a.c", 946684800);
     set_mtime("sub/deep.c", 1000000000);
-    const char* patterns[] = {"a.c",     "A.C",   "b.h",       "B.H",         "mixed.txt",  "MIXED.TXT",
-                              ".hidden", "dir.c", "missing.c", "sub\\deep.c", "SUB/DEEP.C", "sub\\",
-                              "*.c",     "c:a.c", "",          "nosuch\\a.c", "a.c"};
+    static const char* const patterns[] = {"a.c",         "A.C",     "b.h",   "B.H",       "mixed.txt",
+                                           "MIXED.TXT",   ".hidden", "dir.c", "missing.c", "sub\\deep.c",
+                                           "SUB/DEEP.C",  "sub\\",   "*.c",   "c:a.c",     "",
+                                           "nosuch\\a.c", "a.c"};
     std::vector<Found> plain;
     for (const char* p : patterns) plain.push_back(search(p));
     invalidate_listings();
     for (const char* p : patterns) foresee_lookup(p);
-    foresee_done();
+    foresee({});
     for (size_t i = 0; i < std::size(patterns); ++i)
         EXPECT_TRUE(search(patterns[i]) == plain[i]) << patterns[i];
     search_a_while("missing.c");
@@ -71,9 +81,7 @@ TEST_F(ReadAheadTest, DroppedAtAProgramStart) {
     write_file("a.c", "1");
     set_mtime("a.c", 946684800);
     const char* a = "a.c";
-    foresee_lookup(a);
-    foresee_lookup("b.c");
-    foresee_done();
+    foresee({a, "b.c"});
     search_a_while(a);
     Found before = search(a);
     EXPECT_EQ(search("b.c").result, 0);
