@@ -1,16 +1,21 @@
-// Program launch on the host: posix_spawn (no PATH search) of the resolved program file with
+// Program launch on the host: a start of the resolved program file (no PATH search) with
 // the command tail split into arguments, then a wait, during which job_signals deals with
 // the signals that reach VEXIL; the child starts with the default dispositions of SIGINT,
-// SIGQUIT and SIGPIPE and the signal mask VEXIL had. The read-ahead ends before the start,
+// SIGQUIT and SIGPIPE and the signal mask VEXIL had. The child shares VEXIL's memory until
+// its exec, as posix_spawn's does, but sets only those three dispositions: VEXIL installs no
+// handler of its own, so none can run in it, and posix_spawn's reset of every signal one by
+// one costs more than the rest of the start. The read-ahead ends before the start,
 // so that no worker is alive or holds a process slot while the program runs; every launch
 // drops the cached directory listings, since the child may have changed any directory.
 // Lines for the processor run as PROCESSOR -c LINE, with /bin/sh where COMSPEC names none.
 #include "platform/launch.h"
 
 #include <errno.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -60,34 +65,59 @@ uint32_t code_of(int wait_status) {
     return ABNORMAL_END;
 }
 
+// What the child needs for its exec, and the error of an exec that failed.
+struct Start {
+    const char* program;
+    char* const* argv;
+    const sigset_t* mask;
+    int error;
+};
+
+// The child's part, with system calls alone: it shares VEXIL's memory and its thread's
+// errno until the exec. The kernel's sigaction takes no restorer for SIG_DFL.
+int start_program(void* argument) {
+    Start& start = *static_cast<Start*>(argument);
+    struct {
+        void (*handler)(int);
+        unsigned long flags;
+        void (*restorer)();
+        unsigned long mask;
+    } to_default = {SIG_DFL, 0, nullptr, 0};
+    for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE})
+        syscall(SYS_rt_sigaction, signal_number, &to_default, nullptr, sizeof to_default.mask);
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, start.mask, nullptr, sizeof to_default.mask);
+    long error = syscall(SYS_execve, start.program, start.argv, host_environment());
+    start.error = error < 0 ? errno : ENOEXEC;
+    syscall(SYS_exit, 127);
+    return 127;
+}
+
+// The child's stack until its exec: VEXIL waits meanwhile, so one serves every start.
+alignas(16) char start_stack[64 * 1024];
+
+// Starts the program, VEXIL suspended until its exec: its pid, or -1 with errno set.
+pid_t start_child(Start& start) {
+    start.error = 0;
+    pid_t child =
+        clone(start_program, start_stack + sizeof start_stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    if (child < 0 || !start.error) return child;
+    waitpid(child, nullptr, 0);
+    errno = start.error;
+    return -1;
+}
+
 LaunchStatus spawn_and_wait(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) return NOT_STARTED;
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-
     hold_job_signals();
-    posix_spawnattr_setsigmask(&attributes, program_signal_mask());
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t child;
-    // glibc reports a failed exec in the child (missing, not executable, no program image)
-    // as posix_spawn's own error.
-    int error = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), host_environment());
+    Start start = {program.c_str(), argv.data(), program_signal_mask(), 0};
+    pid_t child = start_child(start);
     // Only the program's start needs the slot of the process that tells signals apart.
-    if (error == EAGAIN && free_a_process_slot())
-        error = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), host_environment());
-    posix_spawnattr_destroy(&attributes);
+    if (child < 0 && errno == EAGAIN && free_a_process_slot()) child = start_child(start);
     LaunchStatus status = NOT_STARTED;
-    if (error == 0) {
+    if (child > 0) {
         int wait_status;
         // A child that started but whose end cannot be read counts as an abnormal end.
         status = {true, wait_for_job(child, &wait_status) ? code_of(wait_status) : ABNORMAL_END};
