@@ -49,6 +49,10 @@ struct Request {
 
 sigset_t saved_mask;
 sigset_t awaited;  // what the wait takes: SIGCHLD and the signals passed on that are held
+// The dispositions VEXIL had before its first launch, read then: no launch changes them for
+// good, and a started VEXIL holds no handler, so each is the default or ignored.
+bool dispositions_read;
+bool was_ignored[PASSED_ON_COUNT], child_ignored;
 struct sigaction saved_actions[PASSED_ON_COUNT], saved_child;
 Request requests[PASSED_ON_COUNT];
 int ending_signal;                   // the last one that ends VEXIL, once one came
@@ -139,14 +143,19 @@ void hold_job_signals() {
         keep_offspring();
         offspring_kept = true;
     }
+    if (!dispositions_read) {
+        for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
+            sigaction(PASSED_ON[i].number, nullptr, &saved_actions[i]);
+            was_ignored[i] = saved_actions[i].sa_handler == SIG_IGN;
+        }
+        sigaction(SIGCHLD, nullptr, &saved_child);
+        child_ignored = saved_child.sa_handler == SIG_IGN;
+        dispositions_read = true;
+    }
     sigemptyset(&awaited);
     sigaddset(&awaited, SIGCHLD);
-    bool was_ignored[PASSED_ON_COUNT];
     for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
         // Held, an ignored signal could be kept pending and taken.
-        struct sigaction before;
-        sigaction(PASSED_ON[i].number, nullptr, &before);
-        was_ignored[i] = before.sa_handler == SIG_IGN;
         if (PASSED_ON[i].even_if_ignored || !was_ignored[i]) sigaddset(&awaited, PASSED_ON[i].number);
         requests[i].open = false;
     }
@@ -155,20 +164,21 @@ void hold_job_signals() {
     ending_signal = 0;
     program_started = boot_ticks();
     for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
-        if (!PASSED_ON[i].even_if_ignored) continue;
-        set_action(PASSED_ON[i].number, SIG_DFL, &saved_actions[i]);
+        if (!PASSED_ON[i].even_if_ignored || !was_ignored[i]) continue;
+        set_action(PASSED_ON[i].number, SIG_DFL, nullptr);
         // While VEXIL ignored it, one sent to the group reached the witness alone.
-        if (was_ignored[i]) witness_took(PASSED_ON[i].number);
+        witness_took(PASSED_ON[i].number);
     }
     // Under SIG_IGN the program would be reaped unseen and its status lost.
-    set_action(SIGCHLD, SIG_DFL, &saved_child);
+    if (child_ignored) set_action(SIGCHLD, SIG_DFL, nullptr);
 }
 
 const sigset_t* program_signal_mask() { return &saved_mask; }
 
 bool wait_for_job(pid_t program, int* wait_status) {
-    for (;;) {
-        Reaped reaped = reap(program, wait_status);
+    // A program just started has not ended: the first reap follows the first signal.
+    for (bool started_now = true;; started_now = false) {
+        Reaped reaped = started_now ? RUNNING : reap(program, wait_status);
         timespec left;
         if (reaped != RUNNING) {
             settle_due(0, true, &left);
@@ -183,8 +193,9 @@ bool wait_for_job(pid_t program, int* wait_status) {
 
 void release_job_signals() {
     for (unsigned i = 0; i < PASSED_ON_COUNT; ++i)
-        if (PASSED_ON[i].even_if_ignored) sigaction(PASSED_ON[i].number, &saved_actions[i], nullptr);
-    sigaction(SIGCHLD, &saved_child, nullptr);
+        if (PASSED_ON[i].even_if_ignored && was_ignored[i])
+            sigaction(PASSED_ON[i].number, &saved_actions[i], nullptr);
+    if (child_ignored) sigaction(SIGCHLD, &saved_child, nullptr);
     // One that came after the program's end is still pending: VEXIL ends by it all the same.
     sigset_t pending;
     sigpending(&pending);
