@@ -16,12 +16,40 @@ const unsigned long MAX_TEXT = 65535;
 const char CTRL_Z = 26;
 const unsigned READ_CHUNK = 0x8000;  // fits a 16-bit count
 
+// Plain bytes are taken a block at a time: a block free of any byte with a meaning, which
+// a loop without branches tells (one the compiler can do 16 bytes to a step), is passed
+// over whole.
+const unsigned BLOCK = 32;
+
+bool special(char c) { return c == '\\' || c == '#' || c == '\r' || c == CTRL_Z; }
+
+// 0xFF when c is one of the bytes sought, else 0.
+unsigned char hit(char c, char sought) { return static_cast<unsigned char>(-(c == sought)); }
+
+// Whether the block at in holds no byte with a meaning in the normal context.
+bool plain_block(const char* in) {
+    unsigned char any = 0;
+    for (unsigned i = 0; i < BLOCK; ++i)
+        any = static_cast<unsigned char>(any | hit(in[i], '\\') | hit(in[i], '#') | hit(in[i], '\r') |
+                                         hit(in[i], CTRL_Z));
+    return !any;
+}
+
+// Whether the block at in holds no byte that ends a comment.
+bool comment_block(const char* in) {
+    unsigned char any = 0;
+    for (unsigned i = 0; i < BLOCK; ++i)
+        any = static_cast<unsigned char>(any | hit(in[i], '\n') | hit(in[i], CTRL_Z));
+    return !any;
+}
+
 struct Preprocessor {
     Context context;
     char* out;
 
     // Takes n bytes of the file, which may lie in the block at or after out; false when a
-    // Ctrl-Z ended the text.
+    // Ctrl-Z ended the text. Until the first byte is dropped the text stands where the
+    // file was read, so plain bytes stay where they are.
     bool take(const char* in, unsigned n) {
         Context now = context;
         char* to = out;
@@ -29,12 +57,19 @@ struct Preprocessor {
         for (const char* end = in + n; in < end; ++in) {
             if (now == COMMENT) {
                 // The body of a comment is passed over in one go.
+                while (static_cast<unsigned>(end - in) >= BLOCK && comment_block(in)) in += BLOCK;
                 while (in < end && *in != '\n' && *in != CTRL_Z) ++in;
                 if (in == end) break;
             }
             if (now == NORMAL) {
                 // Plain bytes are copied in one go, up to the next one with a meaning.
-                while (in < end && *in != '\\' && *in != '#' && *in != '\r' && *in != CTRL_Z) *to++ = *in++;
+                while (static_cast<unsigned>(end - in) >= BLOCK && plain_block(in)) {
+                    if (to != in)
+                        for (unsigned i = 0; i < BLOCK; ++i) to[i] = in[i];
+                    to += BLOCK;
+                    in += BLOCK;
+                }
+                while (in < end && !special(*in)) *to++ = *in++;
                 if (in == end) break;
             }
             char c = *in;
@@ -48,14 +83,10 @@ struct Preprocessor {
                         now = ESCAPE;
                     else if (c == '#')
                         now = COMMENT;
-                    else if (c != '\r')
-                        *to++ = c;
                     break;
                 case COMMENT:
-                    if (c == '\n') {
-                        *to++ = c;
-                        now = NORMAL;
-                    }
+                    *to++ = c;  // the line feed that ends it
+                    now = NORMAL;
                     break;
                 case ESCAPE:
                     if (c == '\r') break;  // the backslash stays pending

@@ -73,11 +73,21 @@ TEST_F(ReaderTest, LoaderResolvesCharacterConventions) {
         {"\\\\\\\ny", "\\\\\ry"},  // three backslashes before a line end: two and a continuation
         {"\\\\#c", "\\#c"},        // two before "#": one and a literal "#"
         {"\\\\x", "\\\\x"},        // two before another byte: both stay
+        {"# a comment longer than a block of the loader's\nx", "\nx"},
     };
-    for (const Case& c : cases) {
-        fake::reset();
-        EXPECT_EQ(load(c.in), c.out) << "input: " << c.in;
-    }
+    // The loader takes plain bytes a block at a time, so every case runs again behind plain
+    // bytes of each length up to two blocks and more: its bytes with a meaning then stand at
+    // every place within a block. Behind a carriage return the text has fallen a byte behind
+    // the file, so the plain bytes are moved too.
+    std::string plain =
+        "all : a.obj b.obj c.obj\n\tcc -c a.c b.c c.c d.c\n\tlink all.exe a.obj b.obj c.obj d.obj\n";
+    for (const Case& c : cases)
+        for (size_t k = 0; k <= 70; ++k)
+            for (const char* behind : {"", "\r"}) {
+                fake::reset();
+                std::string lead = plain.substr(0, k);
+                ASSERT_EQ(load(behind + lead + c.in), lead + c.out) << "input: " << behind << lead << c.in;
+            }
 }
 
 TEST_F(ReaderTest, LoaderHaltsOnMissingOrOversizeMakefile) {
