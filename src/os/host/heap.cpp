@@ -1,52 +1,55 @@
-// The bump heap: requests are carved from 1 MiB chunks taken from malloc, a large request
-// gets a block of its own. Every block is linked to the previous one, so all stay
-// reachable until the process ends; nothing is ever freed. The total is capped, so that
-// exhaustion is a clean nullptr.
+// The bump heap: one range of address space reserved at the first request and made
+// writable in steps as it fills. Nothing is ever freed; the reserve caps the total, so
+// exhaustion is a clean nullptr. Every page a run touches costs it a fault, which takes
+// about as long as zeroing half a megabyte: past its first SMALL bytes, which are all a
+// small makefile needs, the range therefore asks for huge pages, each one fault for 2 MiB.
 #include "platform/heap.h"
 
 #include <stddef.h>
-#include <stdlib.h>
+#include <stdint.h>
+#include <sys/mman.h>
 
 namespace {
 
-const size_t ALIGN = alignof(max_align_t);
-const size_t CHUNK = size_t{1} << 20;
-const size_t OWN_BLOCK = CHUNK / 4;  // requests from here on get a block of their own
-const size_t CAP = size_t{256} << 20;
+const size_t ALIGN = alignof(void*);  // the core's records hold pointers and 32-bit numbers
+const size_t RESERVE = size_t{256} << 20;
+const size_t HUGE_PAGE = size_t{2} << 20;
+const size_t SMALL = size_t{64} << 10;
 
-struct alignas(max_align_t) BlockHeader {
-    BlockHeader* previous;
-};
+char* base;
+size_t used, writable;
 
-BlockHeader* last_block;
-char* cursor;  // free space of the current chunk
-size_t room;
-size_t total;
+// Reserves the range so that its first SMALL bytes end where a huge page begins.
+bool reserve() {
+    void* range =
+        mmap(nullptr, RESERVE + HUGE_PAGE, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (range == MAP_FAILED) return false;
+    uintptr_t first_huge = (reinterpret_cast<uintptr_t>(range) + SMALL + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    base = reinterpret_cast<char*>(first_huge - SMALL);
+    // Refused where the system has no huge pages: small ones serve then.
+    madvise(base + SMALL, RESERVE - SMALL, MADV_HUGEPAGE);
+    return true;
+}
 
-char* new_block(size_t size) {
-    if (size > CAP - total) return nullptr;
-    auto* block = static_cast<BlockHeader*>(malloc(sizeof(BlockHeader) + size));
-    if (!block) return nullptr;
-    total += size;
-    block->previous = last_block;
-    last_block = block;
-    return reinterpret_cast<char*>(block + 1);
+// Makes the range writable up to at least end: to SMALL, then a huge page at a time.
+bool make_writable(size_t end) {
+    size_t target = end <= SMALL ? SMALL : SMALL + (end - SMALL + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    if (target > RESERVE) target = RESERVE;
+    if (mprotect(base + writable, target - writable, PROT_READ | PROT_WRITE) != 0) return false;
+    writable = target;
+    return true;
 }
 
 }  // namespace
 
 void* heap_alloc(unsigned size) {
-    size_t rounded = (static_cast<size_t>(size) + ALIGN - 1) / ALIGN * ALIGN;
-    if (!rounded) rounded = ALIGN;  // every call yields a block of its own
-    if (rounded >= OWN_BLOCK) return new_block(rounded);
-    if (rounded > room) {
-        char* chunk = new_block(CHUNK);
-        if (!chunk) return nullptr;
-        cursor = chunk;
-        room = CHUNK;
+    // Every call yields a block of its own, of at least ALIGN bytes.
+    size_t rounded = size ? (size_t{size} + ALIGN - 1) & ~(ALIGN - 1) : ALIGN;
+    if (rounded > writable - used) {
+        if (!base && !reserve()) return nullptr;
+        if (rounded > RESERVE - used || !make_writable(used + rounded)) return nullptr;
     }
-    char* block = cursor;
-    cursor += rounded;
-    room -= rounded;
+    void* block = base + used;
+    used += rounded;
     return block;
 }

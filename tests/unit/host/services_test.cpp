@@ -85,7 +85,7 @@ TEST(HeapTest, AlignedDistinctBlocks) {
     for (unsigned size : {0u, 1u, 7u, 16u, 33u, 1000u, 300000u, 2u << 20, 5u}) {
         auto* block = static_cast<char*>(heap_alloc(size));
         ASSERT_NE(block, nullptr) << size;
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(max_align_t), 0u) << size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(void*), 0u) << size;
         EXPECT_NE(block, previous);
         memset(block, 0xAB, size);
         previous = block;
