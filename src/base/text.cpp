@@ -25,10 +25,6 @@ void text_upper(char* text) {
     for (; *text; ++text) *text = upper_letter(*text);
 }
 
-char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-char lower_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool text_copy_bounded(char* buffer, unsigned capacity, const char* text) {
     unsigned n = text_length(text);
     if (n + 1 > capacity) return false;

@@ -15,8 +15,9 @@ bool text_contains(const char* text, char c);
 
 // Converts a to z to A to Z in place; every other byte is unchanged.
 void text_upper(char* text);
-char upper_letter(char c);
-char lower_letter(char c);
+// Inline: the scanner upper-cases every byte of a name as it reads it.
+inline char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char lower_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The length of name's directory prefix: up to its last "\\" or "/", else its last ":",
 // else 0. The lookup takes "/" as a separator too, so a prefix that stopped at "\\" alone
