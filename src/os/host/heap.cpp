@@ -1,8 +1,9 @@
 // The bump heap: one range of address space reserved at the first request and made
 // writable in steps as it fills. Nothing is ever freed; the reserve caps the total, so
-// exhaustion is a clean nullptr. Every page a run touches costs it a fault, which takes
-// about as long as zeroing half a megabyte: past its first SMALL bytes, which are all a
-// small makefile needs, the range therefore asks for huge pages, each one fault for 2 MiB.
+// exhaustion is a clean nullptr. Every page a run touches costs it a fault, which costs
+// far more than zeroing the page: a huge page of 2 MiB is one fault and costs about as
+// much as fifty small ones. Past its first SMALL bytes, which hold a makefile of 64 KB and
+// its first records, the range therefore asks for huge pages.
 #include "platform/heap.h"
 
 #include <stddef.h>
@@ -14,7 +15,7 @@ namespace {
 const size_t ALIGN = alignof(void*);  // the core's records hold pointers and 32-bit numbers
 const size_t RESERVE = size_t{256} << 20;
 const size_t HUGE_PAGE = size_t{2} << 20;
-const size_t SMALL = size_t{64} << 10;
+const size_t SMALL = size_t{128} << 10;
 
 char* base;
 size_t used, writable;
@@ -40,15 +41,19 @@ bool make_writable(size_t end) {
     return true;
 }
 
+// Makes room for a block of rounded bytes; false when the reserve or the system has none.
+// Apart, so that a request the writable part holds takes no stack frame.
+__attribute__((noinline)) bool grow(size_t rounded) {
+    if (!base && !reserve()) return false;
+    return rounded <= RESERVE - used && make_writable(used + rounded);
+}
+
 }  // namespace
 
 void* heap_alloc(unsigned size) {
     // Every call yields a block of its own, of at least ALIGN bytes.
     size_t rounded = size ? (size_t{size} + ALIGN - 1) & ~(ALIGN - 1) : ALIGN;
-    if (rounded > writable - used) {
-        if (!base && !reserve()) return nullptr;
-        if (rounded > RESERVE - used || !make_writable(used + rounded)) return nullptr;
-    }
+    if (rounded > writable - used && !grow(rounded)) return nullptr;
     void* block = base + used;
     used += rounded;
     return block;
