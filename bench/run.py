@@ -1,24 +1,30 @@
 #!/usr/bin/python3
-"""VEXIL beside GNU make (-r) and ninja on generated, equivalent workloads, with floors: one
-directory listing and one stat per file, and one stat per distinct name without any listing
-(on one thread, and on the threads VEXIL uses), for the no-op workload; a bare
-posix_spawn+wait loop for starting commands. The no-op also runs pinned to two processors
-and to one, and a ladder of diamonds (two targets a level, each on both of the level below)
-shows that no name is judged twice. For VEXIL.COM it counts the DOS calls of a no-op and
-times the no-op in DOSBox against a reference VEXIL.COM. Prints the medians, the ratios
-VEXIL/peer, the targets met or missed, and VEXIL's peak memory and instruction count.
+"""VEXIL beside GNU make (-r) and ninja on generated, equivalent workloads, and beside the
+floors of the work each one needs. The no-op over the largest makefile VEXIL holds (2,047
+rules) stands beside the one-thread no-listing floor (one stat per distinct name, as
+written, on one thread) and the best parallel floor (the same shared by as many pinned
+threads as help), and runs pinned to two processors (beside the same floor on two threads)
+and to one (beside the one-thread floor); a 200-rule graph runs beside 0 and 40,000
+unrelated files, 1,600 rules over 50 folders, full builds of 1,000 and 2,000 commands
+beside a bare posix_spawn+wait loop, and ladders of diamonds (two targets a level, each
+on both of the level below) of growing height. For VEXIL.COM it counts the DOS calls of a
+no-op and times the no-op in DOSBox against a reference VEXIL.COM. Prints the medians, the
+ratios VEXIL/peer (medians of the ratios within each round), the targets met or missed,
+and VEXIL's peak memory and instruction counts.
 
 usage: bench/run.py [VEXIL] [--scale X] [--profile] [--dos DIR] [--dos-reference COM]
   VEXIL     the vexil binary (default: build/vexil of this repository, a Release build)
   --scale   multiplies the number of timed rounds (0.2 for a quick look)
   --profile also prints callgrind's hottest functions of VEXIL for each workload
-  --dos     the folder of VEXIL.COM and VEXCALLS.COM (default: build/src/os/dos)
+  --dos     the folder of VEXIL.COM and VEXCALLS.COM (default: src/os/dos of VEXIL's build)
   --dos-reference  an earlier VEXIL.COM to time the DOSBox no-op against (else not timed)
 
-Runs are timed one process at a time, in rounds that take every tool in turn, so a noisy
-machine disturbs all tools alike; the median of the rounds is reported.
+Runs are timed one process at a time, in rounds that take every tool in turn, starting one
+further on each round, so a noisy machine disturbs all tools alike. A pinned run pins the
+benchmark itself, which its children inherit, so no pinning tool is timed.
 """
 import argparse
+import contextlib
 import os
 import pathlib
 import re
@@ -36,41 +42,55 @@ sys.path.insert(0, os.path.join(REPO, "tests", "dos"))
 import emulator  # noqa: E402  (the DOSBox start the emulator tests use)
 MAX_MAKEFILE = 65535  # a makefile must stay below 64 KB
 OLD = 1577836800  # 2020-01-01 00:00:00 UTC: every dependent
-NEW = OLD + 3600  # an hour later: every target of the no-op workload
+NEW = OLD + 3600  # an hour later: every target of the no-op workloads
 ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
-PACKAGES = {"make": "make", "ninja": "ninja-build", "cc": "gcc", "valgrind": "valgrind", "time": "time",
-            "taskset": "util-linux"}
-LADDER_LEVELS = (12, 16, 20)
+PACKAGES = {"make": "make", "ninja": "ninja-build", "cc": "gcc", "valgrind": "valgrind", "time": "time"}
+SMALL_RULES = 200
+UNRELATED = 40_000
+FOLDER_RULES, FOLDERS = 1_600, 50
+BUILDS = (1_000, 2_000)
+LADDER_LEVELS = (100, 200, 400, 800)
 DOS_TARGETS = (60, 300)
 STEP = 10  # seconds between the stamps of two levels of the ladder: more than DOS's grain
 
 
 # ---- workloads ----------------------------------------------------------------------------
 
-def rule_ids():
-    """The most rules oNNNN : cNNNN, one command each, whose makefile stays within the limit."""
-    per_rule = len(" o0000") + len("o0000 : c0000\n\tT -c c0000\n")
-    count = (MAX_MAKEFILE - len("all :\n")) // per_rule
+def rule_ids(count=None):
+    """count rules oNNNN : cNNNN, or the most, one command each, whose makefile stays within
+    the limit."""
+    if count is None:
+        per_rule = len(" o0000") + len("o0000 : c0000\n\tT -c c0000\n")
+        count = (MAX_MAKEFILE - len("all :\n")) // per_rule
     return [f"{i:04d}" for i in range(count)]
 
 
-def vexil_graph(ids):
+def plain(i):
+    return f"c{i}"
+
+
+def in_folder(i):
+    """The dependent of rule i of the folders workload: FOLDERS folders, in turn."""
+    return f"d{int(i) % FOLDERS:02d}/c{i}"
+
+
+def vexil_graph(ids, dependent=plain):
     lines = ["all :" + "".join(f" o{i}" for i in ids)]
     for i in ids:
-        lines += [f"o{i} : c{i}", f"\tT -c c{i}"]
+        lines += [f"o{i} : {dependent(i)}", f"\tT -c {dependent(i)}"]
     return "\n".join(lines) + "\n"
 
 
-def make_graph(ids):
+def make_graph(ids, dependent=plain):
     lines = ["all:" + "".join(f" o{i}" for i in ids)]
     for i in ids:
-        lines += [f"o{i}: c{i}", f"\t./T.EXE -c c{i}"]
+        lines += [f"o{i}: {dependent(i)}", f"\t./T.EXE -c {dependent(i)}"]
     return "\n".join(lines) + "\n"
 
 
-def ninja_graph(ids):
+def ninja_graph(ids, dependent=plain):
     lines = ["rule t", "  command = ./T.EXE -c $in", ""]
-    lines += [f"build o{i}: t c{i}" for i in ids]
+    lines += [f"build o{i}: t {dependent(i)}" for i in ids]
     lines += ["build all: phony" + "".join(f" o{i}" for i in ids), "default all"]
     return "\n".join(lines) + "\n"
 
@@ -101,23 +121,27 @@ def touch(path, stamp):
 
 
 def compile_c(source, output):
-    base = ["cc", "-O2", "-o", output, os.path.join(BENCH, source)]
+    base = ["cc", "-O2", "-o", output, os.path.join(BENCH, source), "-lpthread"]
     # A static program starts fastest, so the launcher's own cost stands out the most.
     if subprocess.run(base + ["-static"], capture_output=True).returncode != 0:
         subprocess.run(base, check=True)
 
 
-def graph_dir(root, name, ids, targets_exist):
+def graph_dir(root, name, ids, targets_exist, dependent=plain, unrelated=0):
     d = os.path.join(root, name)
     os.mkdir(d)
-    write(os.path.join(d, "makefile"), vexil_graph(ids))
-    write(os.path.join(d, "Makefile.gnu"), make_graph(ids))
-    write(os.path.join(d, "build.ninja"), ninja_graph(ids))
+    write(os.path.join(d, "makefile"), vexil_graph(ids, dependent))
+    write(os.path.join(d, "Makefile.gnu"), make_graph(ids, dependent))
+    write(os.path.join(d, "build.ninja"), ninja_graph(ids, dependent))
     shutil.copy(os.path.join(root, "T.EXE"), d)
     for i in ids:
-        touch(os.path.join(d, f"c{i}"), OLD)
+        path = os.path.join(d, dependent(i))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        touch(path, OLD)
         if targets_exist:
             touch(os.path.join(d, f"o{i}"), NEW)
+    for k in range(unrelated):
+        touch(os.path.join(d, f"u{k:05d}"), OLD)
     return d
 
 
@@ -187,9 +211,20 @@ def output_of(argv, cwd):
     return done.stdout + done.stderr
 
 
+@contextlib.contextmanager
+def pinned(cpus):
+    """The benchmark itself, and so every process it starts, on cpus only."""
+    saved = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, cpus)
+    try:
+        yield
+    finally:
+        os.sched_setaffinity(0, saved)
+
+
 def interleaved(labels, rounds, measure, warmup=0):
-    """{label: [seconds]}: every round takes measure(label) of each label once, starting one
-    further on; the warmup rounds before them are not kept."""
+    """{label: [seconds of each round]}: every round takes measure(label) of each label once,
+    starting one further on; the warmup rounds before them are not kept."""
     times = {label: [] for label in labels}
     for r in range(warmup + rounds):
         for k in range(len(labels)):
@@ -200,15 +235,28 @@ def interleaved(labels, rounds, measure, warmup=0):
     return times
 
 
-def medians(commands, rounds, warmup=2):
-    """commands: {label: (argv, cwd[, env])}, each run once a round."""
-    def measure(label):
-        elapsed, code = spawn(*commands[label])
-        if code != 0:
-            sys.exit(f"bench: {label} exited with {code}")
-        return elapsed
-    times = interleaved(list(commands), rounds, measure, warmup)
-    return {label: statistics.median(t) for label, t in times.items()}
+class Rounds:
+    """The times of interleaved rounds: medians of each label, and medians of the ratios of
+    two labels within each round."""
+
+    def __init__(self, commands, rounds, warmup=2):
+        """commands: {label: (argv, cwd[, env])}, each run once a round."""
+        def measure(label):
+            elapsed, code = spawn(*commands[label])
+            if code != 0:
+                sys.exit(f"bench: {label} exited with {code}")
+            return elapsed
+        self.times = interleaved(list(commands), rounds, measure, warmup)
+
+    def median(self, label):
+        return statistics.median(self.times[label])
+
+    def ratio(self, a, b):
+        return statistics.median(x / y for x, y in zip(self.times[a], self.times[b]))
+
+    def best(self, labels):
+        """Of labels, the one of the lowest median."""
+        return min(labels, key=self.median)
 
 
 def peak_rss(argv, cwd):
@@ -238,35 +286,31 @@ def hot_spots(out_file, lines=14):
 
 def command_lines(output):
     """The number of echoed commands in a tool's output."""
-    return len(re.findall(r"T\.EXE -c c\d{4}", output, re.IGNORECASE))
+    return len(re.findall(r"T\.EXE -c (d\d\d/)?c\d{4}", output, re.IGNORECASE))
 
 
 def check_up_to_date(vexil, make, ninja, d):
-    banner_only = output_of([vexil], d)
-    if "Already up to date" not in banner_only or "Halting" in banner_only:
-        sys.exit(f"bench: VEXIL did work in {d}:\n{banner_only[:400]}")
-    if "up to date" not in output_of([make, "-r", "-f", "Makefile.gnu"], d):
+    """Each tool finds nothing to do in d: VEXIL prints its banner and at most the message
+    for a target up to date."""
+    lines = output_of([vexil], d).splitlines()
+    if any(not (l.startswith("VEXIL Make Utility") or l.endswith("Already up to date")) for l in lines):
+        sys.exit(f"bench: VEXIL did work in {d}:\n{lines[:5]}")
+    gnu = output_of([make, "-r", "-f", "Makefile.gnu"], d)
+    if "up to date" not in gnu and "Nothing to be done" not in gnu:
         sys.exit(f"bench: make did work in {d}")
     if "no work to do" not in output_of([ninja, "-n"], d):
         sys.exit(f"bench: ninja did work in {d}")
 
 
-def check_workloads(vexil, make, ninja, w1, w2, count):
-    banner_only = output_of([vexil], w1)
-    if command_lines(banner_only) or "Halting" in banner_only:
-        sys.exit(f"bench: VEXIL did work in the no-op workload:\n{banner_only[:400]}")
-    if "Nothing to be done" not in output_of([make, "-r", "-f", "Makefile.gnu"], w1):
-        sys.exit("bench: make did work in the no-op workload")
-    if "no work to do" not in output_of([ninja, "-n"], w1):
-        sys.exit("bench: ninja did work in the no-op workload")
+def check_builds(vexil, make, ninja, d, count):
     launched = {
-        "VEXIL": command_lines(output_of([vexil], w2)),
-        "make": command_lines(output_of([make, "-r", "-f", "Makefile.gnu"], w2)),
-        "ninja": command_lines(output_of([ninja, "-j1"], w2)),
+        "VEXIL": command_lines(output_of([vexil], d)),
+        "make": command_lines(output_of([make, "-r", "-f", "Makefile.gnu"], d)),
+        "ninja": command_lines(output_of([ninja, "-j1"], d)),
     }
     for tool, n in launched.items():
         if n != count:
-            sys.exit(f"bench: {tool} ran {n} commands in the out-of-date workload, not {count}")
+            sys.exit(f"bench: {tool} ran {n} commands in {d}, not {count}")
 
 
 # ---- report -------------------------------------------------------------------------------
@@ -281,16 +325,16 @@ def fmt(seconds):
     return f"{seconds * 1e6:.1f} us"
 
 
-def ratio(a, b):
-    return f"{a / b:.3f}" if a is not None and b else "-"
-
-
 def table(rows):
+    """rows: (name, Rounds, {column: label}) with columns vexil, make, ninja, floor; the
+    ratios are VEXIL's to each, medians of the ratios within a round."""
     header = ("workload", "VEXIL", "make -r", "ninja", "floor", "/make", "/ninja", "/floor")
     lines = [header]
-    for name, t in rows:
-        v, m, n, f = (t.get(k) for k in ("vexil", "make", "ninja", "floor"))
-        lines.append((name, fmt(v), fmt(m), fmt(n), fmt(f), ratio(v, m), ratio(v, n), ratio(v, f)))
+    for name, r, labels in rows:
+        cells = [fmt(r.median(labels[k])) if k in labels else "-" for k in ("vexil", "make", "ninja", "floor")]
+        ratios = [f"{r.ratio(labels['vexil'], labels[k]):.3f}" if k in labels else "-"
+                  for k in ("make", "ninja", "floor")]
+        lines.append((name, *cells, *ratios))
     widths = [max(len(line[i]) for line in lines) for i in range(len(header))]
     return "\n".join("  ".join(c.ljust(w) if i == 0 else c.rjust(w) for i, (c, w) in enumerate(zip(line, widths)))
                      for line in lines)
@@ -298,6 +342,10 @@ def table(rows):
 
 def verdict(ok):
     return "met" if ok else "MISSED"
+
+
+def target(text, value, ok):
+    print(f"  {text}: {value}  {verdict(ok)}")
 
 
 # ---- VEXIL.COM in DOSBox ------------------------------------------------------------------
@@ -386,8 +434,11 @@ class Setup:
         self.noop = graph_dir(root, "noop", self.ids, targets_exist=True)
         self.names = os.path.join(root, "names.txt")
         write(self.names, "\n".join(distinct_names(self.graph_text)) + "\n")
+        small = rule_ids(SMALL_RULES)
+        self.files = {n: graph_dir(root, f"files{n}", small, True, unrelated=n) for n in (0, UNRELATED)}
+        self.folders = graph_dir(root, "folders", rule_ids(FOLDER_RULES), True, dependent=in_folder)
         self.ladders = {n: ladder_dir(root, n) for n in LADDER_LEVELS}
-        self.stale = graph_dir(root, "stale", self.ids, targets_exist=False)
+        self.builds = {n: graph_dir(root, f"build{n}", rule_ids(n), targets_exist=False) for n in BUILDS}
         self.comments = parse_dir(root, "comments", self.comments_text)
         write(os.path.join(self.comments, "Makefile.gnu"), self.comments_text.replace("all : ", "all: "))
         self.parse = {"graph": parse_dir(root, "parse-graph", self.graph_text),
@@ -396,114 +447,147 @@ class Setup:
         self.callgrind = os.path.join(root, "callgrind")
         os.mkdir(self.callgrind)
         # ninja wants its log to call a target up to date: one real build records it.
-        output_of([ninja, f"-j{os.cpu_count()}"], self.noop)
-        for d in self.ladders.values():
+        for d in [self.noop, self.folders, *self.files.values(), *self.ladders.values()]:
             output_of([ninja, f"-j{os.cpu_count()}"], d)
             check_up_to_date(vexil, make, ninja, d)
-        check_workloads(vexil, make, ninja, self.noop, self.stale, len(self.ids))
-        cpus = sorted(os.sched_getaffinity(0))
-        self.pinned = {k: [shutil.which("taskset"), "-c", ",".join(map(str, cpus[:k]))] for k in (1, 2)}
+        for n, d in self.builds.items():
+            check_builds(vexil, make, ninja, d, n)
+        self.cpus = sorted(os.sched_getaffinity(0))
+        # The thread counts of the parallel floor, up to every processor.
+        self.threads = sorted({k for k in (2, 4, 8, 16) if k < len(self.cpus)} | {len(self.cpus)})
 
 
 def time_workloads(s, rounds):
     v = s.vexil
     t = {}
-    t["1"] = medians({"vexil": ([v], s.noop), "make": (s.gnu, s.noop), "ninja": ([s.ninja], s.noop),
-                      "floor": ([s.stat_floor], s.noop), "empty": ([os.path.join(s.noop, "T.EXE")], s.noop),
-                      "names1": ([s.stat_names, s.names], s.noop),
-                      "names": ([s.stat_names, s.names, "threads"], s.noop)},
-                     rounds(150))
-    t["empty"] = {"vexil": t["1"].pop("empty")}
-    t["1/names1"] = {"floor": t["1"].pop("names1")}
-    t["1/names"] = {"floor": t["1"].pop("names")}
-    t["1/names1"]["vexil"] = t["1/names"]["vexil"] = t["1"]["vexil"]
-    for k, pin in s.pinned.items():
-        t[f"1@{k}"] = medians({"vexil": (pin + [v], s.noop), "make": (pin + s.gnu, s.noop),
-                               "ninja": (pin + [s.ninja], s.noop),
-                               "floor": (pin + [s.stat_names, s.names], s.noop)}, rounds(100))
+    floors = {f"threads{k}": ([s.stat_names, s.names, str(k)], s.noop) for k in s.threads}
+    t["noop"] = Rounds({"vexil": ([v], s.noop), "make": (s.gnu, s.noop), "ninja": ([s.ninja], s.noop),
+                        "threads1": ([s.stat_names, s.names, "1"], s.noop), "listing": ([s.stat_floor], s.noop),
+                        "empty": ([os.path.join(s.noop, "T.EXE")], s.noop), **floors}, rounds(150))
+    t["best"] = t["noop"].best(list(floors))
+    for k, floor in ((2, "2"), (1, "1")):
+        with pinned(s.cpus[:k]):
+            t[f"noop@{k}"] = Rounds({"vexil": ([v], s.noop), "make": (s.gnu, s.noop), "ninja": ([s.ninja], s.noop),
+                                     "floor": ([s.stat_names, s.names, floor], s.noop)}, rounds(100))
+    t["files"] = Rounds({f"{k}{n}": (argv, d) for n, d in s.files.items()
+                         for k, argv in (("vexil", [v]), ("make", s.gnu), ("ninja", [s.ninja]))}, rounds(100))
+    t["folders"] = Rounds({"vexil": ([v], s.folders), "make": (s.gnu, s.folders), "ninja": ([s.ninja], s.folders)},
+                          rounds(100))
     for n, d in s.ladders.items():
-        t[f"ladder{n}"] = medians({"vexil": ([v], d), "make": (s.gnu, d), "ninja": ([s.ninja], d)}, rounds(100))
-    t["2"] = medians({"vexil": ([v], s.stale), "make": (s.gnu, s.stale), "ninja": ([s.ninja, "-j1"], s.stale),
-                      "floor": ([s.spawn_floor, str(len(s.ids)), "./T.EXE"], s.stale)}, rounds(7), warmup=1)
-    t["2/command"] = {k: x / len(s.ids) for k, x in t["2"].items()}
-    t["3a"] = medians({"vexil": ([v, "-n"], s.noop), "make": (s.gnu + ["-n"], s.noop),
-                       "ninja": ([s.ninja, "-n"], s.noop)}, rounds(150))
-    t["3b"] = medians({"vexil": ([v, "-n"], s.comments), "make": (s.gnu + ["-n"], s.comments)}, rounds(150))
-    t["parse"] = medians({k: ([v, "-n", "c0000"], d) for k, d in s.parse.items()}, rounds(300))
-    t["env"] = medians({n: ([v, "-n", "c0000"], s.parse["floor"], many_variables(n)) for n in (10_000, 100_000)},
-                       rounds(30))
+        t[f"ladder{n}"] = Rounds({"vexil": ([v], d), "make": (s.gnu, d), "ninja": ([s.ninja], d)}, rounds(60))
+    for n, d in s.builds.items():
+        t[f"build{n}"] = Rounds({"vexil": ([v], d), "make": (s.gnu, d), "ninja": ([s.ninja, "-j1"], d),
+                                 "floor": ([s.spawn_floor, str(n), "./T.EXE"], d)}, rounds(7), warmup=1)
+    t["-n"] = Rounds({"vexil": ([v, "-n"], s.noop), "make": (s.gnu + ["-n"], s.noop),
+                      "ninja": ([s.ninja, "-n"], s.noop)}, rounds(150))
+    t["-n comments"] = Rounds({"vexil": ([v, "-n"], s.comments), "make": (s.gnu + ["-n"], s.comments)}, rounds(150))
+    t["parse"] = Rounds({k: ([v, "-n", "c0000"], d) for k, d in s.parse.items()}, rounds(300))
+    t["env"] = Rounds({n: ([v, "-n", "c0000"], s.parse["floor"], many_variables(n)) for n in (10_000, 100_000)},
+                      rounds(30))
     return t
 
 
-def report(s, t):
-    print()
-    print(table([("1  no-op, all up to date", t["1"]),
-                 ("1  ... floor: a stat per name, no listing, 1 thread", t["1/names1"]),
-                 ("1  ... floor: the same on VEXIL's threads", t["1/names"]),
-                 ("1  no-op on 2 CPUs (floor: 1 thread)", t["1@2"]),
-                 ("1  no-op on 1 CPU (floor: 1 thread)", t["1@1"])]
-                + [(f"L  ladder of {n} levels, up to date", t[f"ladder{n}"]) for n in LADDER_LEVELS]
-                + [("2  all out of date (whole run)", t["2"]),
-                 ("2  ... per command", t["2/command"]), ("3a -n, the 64 KB graph, up to date", t["3a"]),
-                 ("3b -n, 64 KB of comments and continuations", t["3b"]),
-                 ("   a process that does nothing (T.EXE)", t["empty"])]))
+def parse_speeds(s, t):
+    """{kind: MB/s}: the makefile's size over the time its run takes beyond a one-rule
+    makefile's, a median over the rounds."""
+    r = t["parse"]
+    speeds = {}
+    for kind, size in (("graph", len(s.graph_text)), ("comments", len(s.comments_text))):
+        beyond = [x - y for x, y in zip(r.times[kind], r.times["floor"])]
+        speeds[kind] = statistics.median(size / b / 1e6 if b > 0 else float("inf") for b in beyond)
+    return speeds
 
-    ir_noop = instructions([s.vexil], s.noop, os.path.join(s.callgrind, "noop.out"))
-    ir = {k: instructions([s.vexil, "-n", "c0000"], d, os.path.join(s.callgrind, f"{k}.out"))
-          for k, d in s.parse.items()}
+
+def report(s, t):
+    noop, best = t["noop"], t["best"]
+    one, two = t["noop@1"], t["noop@2"]
+    rows = [("1  no-op of 2,047 rules, all up to date", noop, {"vexil": "vexil", "make": "make", "ninja": "ninja",
+                                                               "floor": best}),
+            ("1  ... one-thread no-listing floor", noop, {"vexil": "vexil", "floor": "threads1"}),
+            (f"1  ... best parallel floor ({best[7:]} pinned threads)", noop, {"vexil": "vexil", "floor": best}),
+            ("1  ... a listing and a stat per entry", noop, {"vexil": "vexil", "floor": "listing"}),
+            ("1  no-op on 2 CPUs (floor: 2 threads)", two, {"vexil": "vexil", "make": "make", "ninja": "ninja",
+                                                            "floor": "floor"}),
+            ("1  no-op on 1 CPU (floor: 1 thread)", one, {"vexil": "vexil", "make": "make", "ninja": "ninja",
+                                                          "floor": "floor"})]
+    for n in (0, UNRELATED):
+        rows.append((f"F  200 rules beside {n:,} unrelated files", t["files"],
+                     {"vexil": f"vexil{n}", "make": f"make{n}", "ninja": f"ninja{n}"}))
+    rows.append((f"D  {FOLDER_RULES:,} rules over {FOLDERS} folders", t["folders"],
+                 {"vexil": "vexil", "make": "make", "ninja": "ninja"}))
+    rows += [(f"L  ladder of {n} levels, up to date", t[f"ladder{n}"], {"vexil": "vexil", "make": "make",
+                                                                        "ninja": "ninja"}) for n in LADDER_LEVELS]
+    rows += [(f"2  full build of {n:,} commands (floor: spawn loop)", t[f"build{n}"],
+              {"vexil": "vexil", "make": "make", "ninja": "ninja", "floor": "floor"}) for n in BUILDS]
+    rows += [("3a -n, the 64 KB graph, up to date", t["-n"], {"vexil": "vexil", "make": "make", "ninja": "ninja"}),
+             ("3b -n, 64 KB of comments and continuations", t["-n comments"], {"vexil": "vexil", "make": "make"}),
+             ("   a process that does nothing (T.EXE)", noop, {"vexil": "empty"})]
+    print()
+    print(table(rows))
+
+    cg = s.callgrind
+    ir_noop = instructions([s.vexil], s.noop, os.path.join(cg, "noop.out"))
+    ir_parse = {k: instructions([s.vexil, "-n", "c0000"], d, os.path.join(cg, f"{k}.out")) for k, d in s.parse.items()}
+    ir_build = {n: instructions([s.vexil], d, os.path.join(cg, f"build{n}.out")) for n, d in s.builds.items()}
+    ir_ladder = {n: instructions([s.vexil], d, os.path.join(cg, f"ladder{n}.out")) for n, d in s.ladders.items()}
     rss = max(peak_rss([s.vexil], s.noop) for _ in range(5))
+    speeds = parse_speeds(s, t)
     print()
     print(f"VEXIL no-op (workload 1): peak RSS {rss} KiB; {ir_noop:,} instructions (callgrind)")
-    tp = t["parse"]
-    throughput = {}
     for kind, size in (("graph", len(s.graph_text)), ("comments", len(s.comments_text))):
-        parse_time = tp[kind] - tp["floor"]
-        throughput[kind] = size / parse_time / 1e6 if parse_time > 0 else float("inf")
-        print(f"parse of the {kind} makefile: {fmt(parse_time)} beyond a one-rule makefile "
-              f"({fmt(tp['floor'])}), {throughput[kind]:.0f} MB/s; "
-              f"{(ir[kind] - ir['floor']) / size:.1f} instructions per byte")
-
-    t1, t2 = t["1"], t["2"]
-    faster = min(t1["make"], t1["ninja"])
+        beyond = ir_parse[kind] - ir_parse["floor"]
+        print(f"parse of the {kind} makefile ({size:,} bytes): {speeds[kind]:.0f} MB/s beyond a one-rule makefile "
+              f"({fmt(t['parse'].median('floor'))}); {beyond:,} instructions, {beyond / size:.1f} a byte")
+    print("full builds: " + "; ".join(f"{n:,} commands {ir:,} instructions" for n, ir in ir_build.items()))
+    print("ladders: " + "; ".join(f"{n} levels {ir:,}" for n, ir in ir_ladder.items()) + " instructions")
     calls, dos_ratio = s.dos
     if calls:
         print("VEXIL.COM no-op: " + "; ".join(f"{n} targets {c} DOS calls (2N+10 = {2 * n + 10})"
                                                for n, c in calls.items()))
     if dos_ratio is not None:
         print(f"VEXIL.COM no-op of 300 targets in DOSBox: {dos_ratio:.3f} of the reference's time")
+
     print()
     print("targets:")
-    two, one, top = t["1@2"], t["1@1"], t[f"ladder{LADDER_LEVELS[-1]}"]
-    print(f"  1  no-op at most 0.40 of make -r: {t1['vexil'] / t1['make']:.3f}  {verdict(t1['vexil'] <= 0.40 * t1['make'])}; "
-          f"at most 0.35 of ninja: {t1['vexil'] / t1['ninja']:.3f}  {verdict(t1['vexil'] <= 0.35 * t1['ninja'])}")
-    print(f"  1  on 2 CPUs at most 0.65 of make -r: {two['vexil'] / two['make']:.3f}  "
-          f"{verdict(two['vexil'] <= 0.65 * two['make'])}")
-    print(f"  1  on 1 CPU within 1.2x the no-listing floor: {one['vexil'] / one['floor']:.3f}x  "
-          f"{verdict(one['vexil'] <= 1.2 * one['floor'])}")
-    print(f"  L  ladder of {LADDER_LEVELS[-1]} levels within 2x make -r: {top['vexil'] / top['make']:.3f}x  "
-          f"{verdict(top['vexil'] <= 2 * top['make'])}")
-    print(f"  1  at most 5 M instructions: {ir_noop / 1e6:.2f} M  {verdict(ir_noop <= 5e6)}")
+    r = noop.ratio("vexil", "make")
+    target("1  no-op at most 0.25 of make -r", f"{r:.3f}", r <= 0.25)
+    r = noop.ratio("vexil", "ninja")
+    target("1  no-op at most 0.22 of ninja", f"{r:.3f}", r <= 0.22)
+    r = noop.ratio("vexil", best)
+    target("1  no-op within 1.25x the best parallel floor", f"{r:.3f}x", r <= 1.25)
+    r = one.ratio("vexil", "floor")
+    target("1  on 1 CPU within 1.2x the one-thread no-listing floor", f"{r:.3f}x", r <= 1.2)
+    f = t["files"]
+    r = f.ratio(f"vexil{UNRELATED}", "vexil0")
+    target(f"F  {UNRELATED:,} unrelated files cost at most 15 % more than none", f"{(r - 1) * 100:+.1f} %", r <= 1.15)
+    r = f.ratio(f"vexil{UNRELATED}", f"make{UNRELATED}")
+    target(f"F  no-op beside {UNRELATED:,} files under 0.8 of make -r", f"{r:.3f}", r < 0.8)
+    r = t["folders"].ratio("vexil", "make")
+    target(f"D  {FOLDER_RULES:,} rules over {FOLDERS} folders at most 0.5 of make -r", f"{r:.3f}", r <= 0.5)
+    for n in BUILDS:
+        r = t[f"build{n}"].ratio("vexil", "floor")
+        target(f"2  full build of {n:,} commands within 1.10x the spawn loop", f"{r:.3f}x", r <= 1.10)
+    g = ir_build[BUILDS[1]] / ir_build[BUILDS[0]]
+    target(f"2  instructions of {BUILDS[1]:,} commands at most 2.2x those of {BUILDS[0]:,}", f"{g:.2f}x", g <= 2.2)
+    target("1  at most 5 M instructions for the no-op", f"{ir_noop / 1e6:.2f} M", ir_noop <= 5e6)
+    target("3  parse at 200 MB/s or more", f"graph {speeds['graph']:.0f}, comments {speeds['comments']:.0f}",
+           min(speeds.values()) >= 200)
+    g = ir_ladder[LADDER_LEVELS[-1]] / ir_ladder[LADDER_LEVELS[-2]]
+    target(f"L  ladder instructions grow linearly ({LADDER_LEVELS[-1]} levels at most 2.2x {LADDER_LEVELS[-2]})",
+           f"{g:.2f}x", g <= 2.2)
     if calls:
-        print("  D  at most 2N+10 DOS calls: " + ", ".join(f"N={n}: {c}" for n, c in calls.items()) + "  "
-              + verdict(all(c is not None and c <= 2 * n + 10 for n, c in calls.items())))
+        target("D  at most 2N+10 DOS calls", ", ".join(f"N={n}: {c}" for n, c in calls.items()),
+               all(c is not None and c <= 2 * n + 10 for n, c in calls.items()))
     if dos_ratio is not None:
-        print(f"  D  DOSBox no-op at 300 targets at most 0.35 of the reference: {dos_ratio:.3f}  "
-              f"{verdict(dos_ratio <= 0.35)}")
-    print(f"  1  at most 1/3 of the faster peer: {t1['vexil'] / faster:.3f} of it  "
-          f"{verdict(t1['vexil'] <= faster / 3)}  (the listing-and-stat floor is "
-          f"{t1['floor'] / faster:.3f} of it)")
-    print(f"  2  within 1.2x the posix_spawn floor per command: {t2['vexil'] / t2['floor']:.3f}x  "
-          f"{verdict(t2['vexil'] <= 1.2 * t2['floor'])}")
-    print(f"  3  parse above 200 MB/s: graph {throughput['graph']:.0f}, comments {throughput['comments']:.0f}  "
-          f"{verdict(min(throughput.values()) > 200)}")
-    te = t["env"]
-    print(f"  4  start-up with 100,000 variables at most 10x that with 10,000 ({fmt(te[10_000])}): "
-          f"{te[100_000] / te[10_000]:.2f}x  {verdict(te[100_000] <= 10 * te[10_000])}")
+        target("D  DOSBox no-op at 300 targets at most 0.35 of the reference", f"{dos_ratio:.3f}", dos_ratio <= 0.35)
+    e = t["env"]
+    r = e.ratio(100_000, 10_000)
+    target(f"4  start-up with 100,000 variables at most 10x that with 10,000 ({fmt(e.median(10_000))})",
+           f"{r:.2f}x", r <= 10)
 
 
 def profile(s):
-    instructions([s.vexil], s.stale, os.path.join(s.callgrind, "stale.out"))
-    for name in ("noop", "stale", "graph", "comments"):
+    for name in ("noop", f"build{BUILDS[0]}", "graph", "comments"):
         print(f"\nhot spots of VEXIL, {name} (self instructions):")
         print(hot_spots(os.path.join(s.callgrind, f"{name}.out")))
 
@@ -513,12 +597,14 @@ def main():
     parser.add_argument("vexil", nargs="?", default=os.path.join(REPO, "build", "vexil"))
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--profile", action="store_true")
-    parser.add_argument("--dos", default=os.path.join(REPO, "build", "src", "os", "dos"))
+    parser.add_argument("--dos")
     parser.add_argument("--dos-reference")
     args = parser.parse_args()
     vexil = os.path.abspath(args.vexil)
     if not os.access(vexil, os.X_OK):
         sys.exit(f"bench: no vexil binary at {vexil}; build it (Release) or name it")
+    # VEXIL.COM stands in the same build tree as vexil.
+    dos_dir = os.path.abspath(args.dos or os.path.join(os.path.dirname(vexil), "src", "os", "dos"))
     tools = {name: shutil.which(name) for name in PACKAGES}
     missing = [PACKAGES[name] for name, path in tools.items() if not path]
     if missing:
@@ -527,10 +613,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="vexil-bench-") as root:
         s = Setup(root, vexil, tools["make"], tools["ninja"])
         print(f"VEXIL {vexil}; {len(s.ids)} rules, makefile of {len(s.graph_text)} bytes; "
-              f"comments makefile of {len(s.comments_text)} bytes; {os.cpu_count()} cores", flush=True)
+              f"comments makefile of {len(s.comments_text)} bytes; {len(s.cpus)} processors", flush=True)
         t = time_workloads(s, lambda n: max(3, round(n * args.scale)))
-        s.dos = dos_measures(args.dos, args.dos_reference, max(3, round(5 * args.scale))) if shutil.which("dosbox") \
-            else (None, None)
+        s.dos = dos_measures(dos_dir, args.dos_reference, max(3, round(5 * args.scale))) \
+            if shutil.which("dosbox") else (None, None)
         report(s, t)
         if args.profile:
             profile(s)

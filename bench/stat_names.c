@@ -1,8 +1,8 @@
 /* The no-listing floor of the no-op workload: one stat of each distinct name, as written,
- * of the file given as the first argument (one name a line). With a second argument of
- * "threads" the stats are shared, as VEXIL shares them, with up to eight threads pinned to
- * distinct processors the process may use other than the one it starts on. Exits non-zero
- * when the names cannot be read. */
+ * of the file given as the first argument (one name a line). With a second argument of N
+ * the stats are shared by N threads: the starting one and N-1 workers, each pinned to a
+ * distinct processor the process may use other than the one it starts on (fewer when there
+ * are not so many). Exits non-zero when the names cannot be read. */
 #define _GNU_SOURCE
 #include <pthread.h>
 #include <sched.h>
@@ -12,7 +12,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
-enum { MAX_WORKERS = 8, RUN = 16 };
+enum { MAX_WORKERS = 63, RUN = 16 };
 
 static char **names;
 static unsigned count;
@@ -42,21 +42,21 @@ int main(int argc, char **argv) {
         names[count++] = strdup(line);
     }
     fclose(in);
-    /* Distinct names only, kept in their order of first appearance would need more; the
-     * order does not change what a stat costs. */
+    /* Distinct names only; the order does not change what a stat costs. */
     qsort(names, count, sizeof *names, compare);
     unsigned distinct = 0;
     for (unsigned i = 0; i < count; ++i)
         if (!distinct || strcmp(names[i], names[distinct - 1]) != 0) names[distinct++] = names[i];
     count = distinct;
 
+    int wanted = argc > 2 ? atoi(argv[2]) - 1 : 0;
+    if (wanted > MAX_WORKERS) wanted = MAX_WORKERS;
     pthread_t workers[MAX_WORKERS];
-    unsigned started = 0;
+    int started = 0;
     cpu_set_t allowed;
-    if (argc > 2 && strcmp(argv[2], "threads") == 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
-        CPU_COUNT(&allowed) > 1) {
+    if (wanted > 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
         int here = sched_getcpu();
-        for (int cpu = 0; cpu < CPU_SETSIZE && started < MAX_WORKERS; ++cpu) {
+        for (int cpu = 0; cpu < CPU_SETSIZE && started < wanted; ++cpu) {
             if (!CPU_ISSET(cpu, &allowed) || cpu == here) continue;
             pthread_attr_t attributes;
             pthread_attr_init(&attributes);
@@ -70,6 +70,6 @@ int main(int argc, char **argv) {
         }
     }
     work(NULL);
-    for (unsigned i = 0; i < started; ++i) pthread_join(workers[i], NULL);
+    for (int i = 0; i < started; ++i) pthread_join(workers[i], NULL);
     return 0;
 }
