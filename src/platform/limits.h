@@ -8,6 +8,9 @@
 //   OUTPUT_CHUNK     bytes a formatted message is assembled in before it is written
 //   NAME_INDEX_BUCKETS  buckets of the rule database's name indexes (1: plain list walks)
 //   MACRO_INDEX_BUCKETS buckets of the macro index, which holds the environment
+//   PLAIN_BLOCK      bytes the loader tests at a time for plain text, where the build
+//                    optimises the test into a few wide steps (0: one byte at a time, for
+//                    builds optimised for size, where a block costs more than its bytes)
 //   PROGRAM_PATH_SIZE   bytes of a located program's path, NUL included
 //   QUOTED_COMMAND_WORDS 1 where a command word in double quotes may hold blanks
 //   CMD_SCRIPTS         1 where .CMD files are batch files beside .BAT

@@ -7,6 +7,7 @@
 #include "base/memory.h"
 #include "base/output.h"
 #include "platform/files.h"
+#include "platform/limits.h"
 
 namespace {
 
@@ -16,10 +17,10 @@ const unsigned long MAX_TEXT = 65535;
 const char CTRL_Z = 26;
 const unsigned READ_CHUNK = 0x8000;  // fits a 16-bit count
 
-// Plain bytes are taken a block at a time: a block free of any byte with a meaning, which
-// a loop without branches tells (one the compiler can do 16 bytes to a step), is passed
-// over whole.
-const unsigned BLOCK = 32;
+// Plain bytes are taken a block at a time where the compiler does a test over a whole
+// block in a few wide steps (a loop without branches over PLAIN_BLOCK bytes): a block free
+// of any byte with a meaning is passed over whole. Elsewhere they are taken one at a time.
+const unsigned BLOCK = PLAIN_BLOCK ? PLAIN_BLOCK : 1;
 
 bool special(char c) { return c == '\\' || c == '#' || c == '\r' || c == CTRL_Z; }
 
@@ -57,13 +58,14 @@ struct Preprocessor {
         for (const char* end = in + n; in < end; ++in) {
             if (now == COMMENT) {
                 // The body of a comment is passed over in one go.
-                while (static_cast<unsigned>(end - in) >= BLOCK && comment_block(in)) in += BLOCK;
+                while (PLAIN_BLOCK && static_cast<unsigned>(end - in) >= BLOCK && comment_block(in))
+                    in += BLOCK;
                 while (in < end && *in != '\n' && *in != CTRL_Z) ++in;
                 if (in == end) break;
             }
             if (now == NORMAL) {
                 // Plain bytes are copied in one go, up to the next one with a meaning.
-                while (static_cast<unsigned>(end - in) >= BLOCK && plain_block(in)) {
+                while (PLAIN_BLOCK && static_cast<unsigned>(end - in) >= BLOCK && plain_block(in)) {
                     if (to != in)
                         for (unsigned i = 0; i < BLOCK; ++i) to[i] = in[i];
                     to += BLOCK;
