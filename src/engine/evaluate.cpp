@@ -68,16 +68,25 @@ const FindRecord no_file = {};
 
 [[noreturn]] void name_too_long(const char* name) { halt("Halting - The name %s is too long\n", name); }
 
-bool has_wildcard(const char* text) {
-    for (; *text; ++text)
-        if (*text == '*' || *text == '?') return true;
-    return false;
+// The length of a dependent's directory prefix, as directory_prefix_length measures it, in
+// the one walk that refuses a wildcard: a dependent names one file.
+unsigned checked_prefix_length(const char* text) {
+    unsigned separator = 0, colon = 0;
+    for (unsigned i = 0;; ++i) {
+        char c = text[i];
+        // Letters and digits, the bulk of any name, are none of the bytes sought.
+        if ((c >= 'A' && c != '\\') || (c >= '0' && c <= '9')) continue;
+        if (!c) break;
+        if (c == '*' || c == '?') cannot_make(text);
+        if (c == '\\' || c == '/') separator = i + 1;
+        if (c == ':') colon = i + 1;
+    }
+    return separator ? separator : colon;
 }
 
-// The name a dependent's search found, joined to the dependent's directory prefix
-// upper-cased, in joined; false when the whole does not fit.
-bool join_found_name(char* joined, const char* text, const char* found) {
-    unsigned end = directory_prefix_length(text);
+// The name a dependent's search found, joined to the first end bytes of the dependent's text
+// (its directory prefix) upper-cased, in joined; false when the whole does not fit.
+bool join_found_name(char* joined, const char* text, unsigned end, const char* found) {
     if (end >= NAME_SIZE) return false;
     for (unsigned i = 0; i < end; ++i) joined[i] = upper_letter(text[i]);
     for (; *found; ++found) {
@@ -94,15 +103,21 @@ bool not_later(unsigned short date, unsigned short time, const FindRecord& depen
 }
 
 int make_dependent(TargetEntry* entry, const char* text) {
-    if (has_wildcard(text)) cannot_make(text);
+    unsigned prefix = checked_prefix_length(text);
     FindRecord found;
     // The dependent's own search would use the same pattern, or the name this one reported,
     // which finds the same file while nothing has run: either way it would find what this
     // search found.
     if (!find_first(&found, text)) return make_target(text, &no_file);
+    // A found name always fits a name's buffer; only a prefix makes the joined one longer.
+    static_assert(FIND_NAME_SIZE <= NAME_SIZE, "a found name must fit a name's buffer");
+    const char* name = found.name;
     char joined[NAME_SIZE];
-    if (!join_found_name(joined, text, found.name)) name_too_long(text);
-    int result = make_target(joined, &found);
+    if (prefix) {
+        if (!join_found_name(joined, text, prefix, found.name)) name_too_long(text);
+        name = joined;
+    }
+    int result = make_target(name, &found);
     if (result) return result;
     return not_later(entry->date, entry->time, found) ? 1 : 0;
 }
@@ -119,13 +134,14 @@ void run_commands(CommandNode* commands) {
     }
 }
 
-// Whether the evaluation of first's entries remembered under name holds at this depth. No
-// entry of the name can be on the chain now: the chain leads here, so the remembered
-// evaluation, which reached everything this one would, would have come back to it and
-// halted on the circular reference instead of completing.
-bool remembered(const TargetEntry* first, const char* name) {
+// Whether the evaluation of first's entries remembered under key (the name, or the entry's
+// own text where the two are alike) holds at this depth. No entry of the name can be on the
+// chain now: the chain leads here, so the remembered evaluation, which reached everything
+// this one would, would have come back to it and halted on the circular reference instead
+// of completing.
+bool remembered(const TargetEntry* first, const char* key) {
     return first->judged == epoch && depth + first->height < depth_limit &&
-           text_equal(first->judged_as, name);
+           (first->judged_as == key || text_equal(first->judged_as, key));
 }
 
 // Evaluates one entry under the given name, with handed as for make_target; 1 when it was
@@ -160,20 +176,28 @@ void forget_judgements() {
 }
 
 int make_target(const char* name, const FindRecord* handed) {
-    unsigned length = 0;
-    for (; name[length]; ++length) {
-        if (length == NAME_SIZE - 1) name_too_long(name);
-        upper[length] = upper_letter(name[length]);
+    // A found record comes with the upper-case name its search reported; any other name is
+    // looked up by an upper-case copy, and is its own key unless it is upper case already.
+    const char* upper_name = name;
+    bool written_upper = true;
+    if (!handed || handed == &no_file) {
+        unsigned length = 0;
+        for (; name[length]; ++length) {
+            if (length == NAME_SIZE - 1) name_too_long(name);
+            upper[length] = upper_letter(name[length]);
+            if (upper[length] != name[length]) written_upper = false;
+        }
+        upper[length] = '\0';
+        upper_name = upper;
     }
-    upper[length] = '\0';
 #if STACK_BOUND_AT_RUN_TIME
     settle_depth_limit(static_cast<const char*>(__builtin_frame_address(0)));
 #endif
     if (depth == depth_limit) halt("Halting - The dependencies of %s are nested too deeply\n", name);
-    TargetEntry* first = first_target_named(upper);
-    // A name in upper case may be a buffer of the caller's; the entry's name is the same text.
-    const char* key = first && text_equal(name, first->name) ? first->name.get() : name;
-    if (first && remembered(first, name)) {
+    TargetEntry* first = first_target_named(upper_name);
+    // An upper-case name may be a buffer of the caller's; the entry's name is the same text.
+    const char* key = first && written_upper ? first->name.get() : name;
+    if (first && remembered(first, key)) {
         if (depth + first->height > reached) reached = depth + first->height;
         return first->outcome;
     }
@@ -181,15 +205,14 @@ int make_target(const char* name, const FindRecord* handed) {
     reached = depth;
     ++depth;
     int status = 0;
-    for (TargetEntry* e = first; e; e = next_target_named(e)) {
+    // A name without entries is evaluated once, as a temporary entry; the first evaluation
+    // always takes the handed record, as nothing has run since this one began.
+    if (!first) temporary = TargetEntry{};
+    for (TargetEntry* e = first ? first : &temporary; e; e = first ? next_target_named(e) : nullptr) {
         if (e->active) halt("Halting - A circular reference for %s has been detected\n", name);
         ++e->active;
         status |= evaluate_entry(name, e, ran_within < depth ? handed : nullptr);
         --e->active;
-    }
-    if (!first) {
-        temporary = TargetEntry{};
-        status |= evaluate_entry(name, &temporary, handed);
     }
     bool nothing_ran = ran_within < depth;
     --depth;

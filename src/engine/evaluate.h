@@ -6,7 +6,8 @@ struct FindRecord;
 
 // Makes every entry of this name (or a temporary one); 1 when anything was out of date. The
 // name must live for the whole run unless it is written in upper case. handed, when given,
-// is what a search for the name would find now (a record dated 0 for no file).
+// is the record a search filled now, and name the upper-case name it reported (with the
+// pattern's directory prefix upper-cased).
 int make_target(const char* name, const FindRecord* handed = nullptr);
 
 // Forgets every remembered evaluation; the rule database's entries keep the judgements.
