@@ -100,6 +100,12 @@ TEST_F(EngineTest, EvaluationsOfSmallProjects) {
          "t",
          1,
          "[gen][t]"},
+        {"a drive and a folder both stay in the prefix, upper-cased",
+         "t : c:src\\main.c c:gen.y\n\trun t\nC:SRC\\MAIN.C :\n\trun main\nC:GEN.Y : ; run gen\n",
+         {{"T", 5}, {"c:src\\main.c", 1}, {"c:gen.y", 1}},
+         "t",
+         1,
+         "[main][gen][t]"},
         {"a target without commands reports its dependents", "t : a\n", {{"T", 1}, {"A", 5}}, "t", 1, ""},
     };
     for (const Case& c : cases) {
@@ -140,6 +146,8 @@ TEST_F(EngineTest, Halts) {
         {"", "ghost", "Halting - Cannot make ghost\r\n"},
         {"t : *.c\n", "t", "Halting - Cannot make *.c\r\n"},
         {"t : a?.obj\n", "t", "Halting - Cannot make a?.obj\r\n"},
+        {"t : x.c sub\\*.c\n", "t", "Halting - Cannot make sub\\*.c\r\n"},
+        {"t : c:s?b\\x.c\n", "t", "Halting - Cannot make c:s?b\\x.c\r\n"},
         {"t : u\nu : t\n", "t", "Halting - A circular reference for t has been detected\r\n"},
         {"t : t\n", "T", "Halting - A circular reference for t has been detected\r\n"},
         {"t : missing\n\trun t\n", "t", "Halting - Cannot make missing\r\n"},
@@ -151,6 +159,8 @@ TEST_F(EngineTest, Halts) {
         SetUp();
         file_at("A1.OBJ", 1);
         file_at("X.C", 1);
+        file_at("SUB\\A.C", 1);
+        file_at("C:SUB\\X.C", 1);
         file_at(long_name, 1);
         makefile(c.makefile);
         EXPECT_EQ(halt_code([&] { make_target(c.target.c_str()); }), 255) << c.makefile;
