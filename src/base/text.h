@@ -21,8 +21,9 @@ inline char lower_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<cha
 
 // The length of name's directory prefix: up to its last "\\" or "/", else its last ":",
 // else 0. The lookup takes "/" as a separator too, so a prefix that stopped at "\\" alone
-// would join a found name to the wrong directory.
-unsigned directory_prefix_length(const char* name);
+// would join a found name to the wrong directory. The same walk sets *wildcard where name
+// holds "*" or "?".
+unsigned directory_prefix_length(const char* name, bool* wildcard);
 
 // Copies text into a buffer of capacity bytes; false (and the buffer untouched) if it does
 // not fit with its NUL.

@@ -68,22 +68,6 @@ const FindRecord no_file = {};
 
 [[noreturn]] void name_too_long(const char* name) { halt("Halting - The name %s is too long\n", name); }
 
-// The length of a dependent's directory prefix, as directory_prefix_length measures it, in
-// the one walk that refuses a wildcard: a dependent names one file.
-unsigned checked_prefix_length(const char* text) {
-    unsigned separator = 0, colon = 0;
-    for (unsigned i = 0;; ++i) {
-        char c = text[i];
-        // Letters and digits, the bulk of any name, are none of the bytes sought.
-        if ((c >= 'A' && c != '\\') || (c >= '0' && c <= '9')) continue;
-        if (!c) break;
-        if (c == '*' || c == '?') cannot_make(text);
-        if (c == '\\' || c == '/') separator = i + 1;
-        if (c == ':') colon = i + 1;
-    }
-    return separator ? separator : colon;
-}
-
 // The name a dependent's search found, joined to the first end bytes of the dependent's text
 // (its directory prefix) upper-cased, in joined; false when the whole does not fit.
 bool join_found_name(char* joined, const char* text, unsigned end, const char* found) {
@@ -102,8 +86,21 @@ bool not_later(unsigned short date, unsigned short time, const FindRecord& depen
     return date < dependent.date || (date == dependent.date && time <= dependent.time);
 }
 
+// Whether a dated file without entries, met at this depth, may be judged up to date without
+// an evaluation of its own, which would only nest one level, copy its stamps and run
+// nothing: not at the depth limit, where the evaluation halts, nor where it would settle it.
+bool plain_file_judged_here() {
+#if STACK_BOUND_AT_RUN_TIME
+    if (depth == 2 && !depth_settled) return false;
+#endif
+    return depth != depth_limit;
+}
+
 int make_dependent(TargetEntry* entry, const char* text) {
-    unsigned prefix = checked_prefix_length(text);
+    // A dependent names one file.
+    bool wildcard = false;
+    unsigned prefix = directory_prefix_length(text, &wildcard);
+    if (wildcard) cannot_make(text);
     FindRecord found;
     // The dependent's own search would use the same pattern, or the name this one reported,
     // which finds the same file while nothing has run: either way it would find what this
@@ -117,8 +114,13 @@ int make_dependent(TargetEntry* entry, const char* text) {
         if (!join_found_name(joined, text, prefix, found.name)) name_too_long(text);
         name = joined;
     }
-    int result = make_target(name, &found);
-    if (result) return result;
+    TargetEntry* first = first_target_named(name);
+    if (first || found.date == MISSING_FILE_DATE || !plain_file_judged_here()) {
+        int result = make_target(name, &found, first);
+        if (result) return result;
+    } else if (depth > reached) {
+        reached = depth;
+    }
     return not_later(entry->date, entry->time, found) ? 1 : 0;
 }
 
@@ -175,10 +177,10 @@ void forget_judgements() {
     epoch = 1;
 }
 
-int make_target(const char* name, const FindRecord* handed) {
-    // A found record comes with the upper-case name its search reported; any other name is
-    // looked up by an upper-case copy, and is its own key unless it is upper case already.
-    const char* upper_name = name;
+int make_target(const char* name, const FindRecord* handed, TargetEntry* first) {
+    // A found record comes with the upper-case name its search reported, already looked up;
+    // any other name is looked up by an upper-case copy, and is its own key unless it is
+    // upper case already.
     bool written_upper = true;
     if (!handed || handed == &no_file) {
         unsigned length = 0;
@@ -188,13 +190,12 @@ int make_target(const char* name, const FindRecord* handed) {
             if (upper[length] != name[length]) written_upper = false;
         }
         upper[length] = '\0';
-        upper_name = upper;
+        first = first_target_named(upper);
     }
 #if STACK_BOUND_AT_RUN_TIME
     settle_depth_limit(static_cast<const char*>(__builtin_frame_address(0)));
 #endif
     if (depth == depth_limit) halt("Halting - The dependencies of %s are nested too deeply\n", name);
-    TargetEntry* first = first_target_named(upper_name);
     // An upper-case name may be a buffer of the caller's; the entry's name is the same text.
     const char* key = first && written_upper ? first->name.get() : name;
     if (first && remembered(first, key)) {
@@ -205,14 +206,15 @@ int make_target(const char* name, const FindRecord* handed) {
     reached = depth;
     ++depth;
     int status = 0;
-    // A name without entries is evaluated once, as a temporary entry; the first evaluation
-    // always takes the handed record, as nothing has run since this one began.
-    if (!first) temporary = TargetEntry{};
-    for (TargetEntry* e = first ? first : &temporary; e; e = first ? next_target_named(e) : nullptr) {
+    for (TargetEntry* e = first; e; e = next_target_named(e)) {
         if (e->active) halt("Halting - A circular reference for %s has been detected\n", name);
         ++e->active;
         status |= evaluate_entry(name, e, ran_within < depth ? handed : nullptr);
         --e->active;
+    }
+    if (!first) {
+        temporary = TargetEntry{};
+        status |= evaluate_entry(name, &temporary, handed);
     }
     bool nothing_ran = ran_within < depth;
     --depth;

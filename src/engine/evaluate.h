@@ -3,12 +3,14 @@
 #pragma once
 
 struct FindRecord;
+struct TargetEntry;
 
 // Makes every entry of this name (or a temporary one); 1 when anything was out of date. The
 // name must live for the whole run unless it is written in upper case. handed, when given,
-// is the record a search filled now, and name the upper-case name it reported (with the
-// pattern's directory prefix upper-cased).
-int make_target(const char* name, const FindRecord* handed = nullptr);
+// is the record a search filled now, name the upper-case name it reported (with the
+// pattern's directory prefix upper-cased) and first that name's first entry (nullptr for
+// none).
+int make_target(const char* name, const FindRecord* handed = nullptr, TargetEntry* first = nullptr);
 
 // Forgets every remembered evaluation; the rule database's entries keep the judgements.
 void forget_judgements();

@@ -151,6 +151,8 @@ TEST_F(EngineTest, Halts) {
         {"t : u\nu : t\n", "t", "Halting - A circular reference for t has been detected\r\n"},
         {"t : t\n", "T", "Halting - A circular reference for t has been detected\r\n"},
         {"t : missing\n\trun t\n", "t", "Halting - Cannot make missing\r\n"},
+        // a file dated 0 stands for none: without a rule it cannot be made
+        {"t : zero.c\n\trun t\n", "t", "Halting - Cannot make ZERO.C\r\n"},
         {"", std::string(80, 'n'), "Halting - The name " + std::string(80, 'n') + " is too long\r\n"},
         {"", "L*", "Halting - A file name is too long: " + long_name + "\r\n"},
     };
@@ -162,6 +164,7 @@ TEST_F(EngineTest, Halts) {
         file_at("SUB\\A.C", 1);
         file_at("C:SUB\\X.C", 1);
         file_at(long_name, 1);
+        add_file("ZERO.C");
         makefile(c.makefile);
         EXPECT_EQ(halt_code([&] { make_target(c.target.c_str()); }), 255) << c.makefile;
         EXPECT_EQ(fake::err, c.message) << c.makefile;
