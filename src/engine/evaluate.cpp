@@ -178,9 +178,9 @@ void forget_judgements() {
 }
 
 int make_target(const char* name, const FindRecord* handed, TargetEntry* first) {
-    // A found record comes with the upper-case name its search reported, already looked up;
-    // any other name is looked up by an upper-case copy, and is its own key unless it is
-    // upper case already.
+    // A found record comes with the upper-case name its search reported, already looked up.
+    // A name without one, or with the record of no file, is as written: it is looked up by
+    // an upper-case copy, and is its own key unless it is upper case already.
     bool written_upper = true;
     if (!handed || handed == &no_file) {
         unsigned length = 0;
