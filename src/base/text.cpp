@@ -26,9 +26,8 @@ void text_upper(char* text) {
 }
 
 bool text_copy_bounded(char* buffer, unsigned capacity, const char* text) {
-    unsigned n = text_length(text);
-    if (n + 1 > capacity) return false;
-    for (unsigned i = 0; i <= n; ++i) buffer[i] = text[i];
+    if (text_length(text) >= capacity) return false;
+    for (unsigned i = 0; (buffer[i] = text[i]) != '\0'; ++i) {}
     return true;
 }
 
