@@ -1,5 +1,5 @@
 // Lists are known by their heads and stay in creation order. For large makefiles and
-// environments the target and macro lists also keep their tails, and names are indexed by
+// environments the lists that grow keep their tails, and names are indexed by
 // hash (the targets of each bucket in creation order, the macros, the dependents of the
 // newest entry), so that finding a target or a macro or refusing a duplicate dependent
 // needs no walk over a whole list.
@@ -29,6 +29,7 @@ TargetEntry* target_last[BUCKETS];
 DependentNode* dependent_newest[BUCKETS];
 const TargetEntry* dependent_owner[BUCKETS];
 DependentNode* dependent_tail;  // the newest entry's last dependent
+CommandNode* command_tail;      // the newest entry's last command line
 
 // Macros by name, the newest of each bucket first: names in the macro list are unique, so
 // the order within a bucket does not matter. An environment may bring a hundred thousand
@@ -39,11 +40,9 @@ MacroEntry* macro_tail;  // the macro list's last entry
 
 unsigned hash_of(const char* name) {
     unsigned hash = 0;
-    for (; *name; ++name) hash = hash * 31 + static_cast<unsigned char>(*name);
+    for (; *name; ++name) hash = name_hash_step(hash, *name);
     return hash;
 }
-
-unsigned bucket_of(const char* name) { return hash_of(name) % BUCKETS; }
 
 }  // namespace
 
@@ -57,11 +56,12 @@ void reset_rules() {
     }
     for (unsigned i = 0; i < MACRO_BUCKETS; ++i) macro_bucket[i] = nullptr;
     dependent_tail = nullptr;
+    command_tail = nullptr;
     macro_tail = nullptr;
 }
 
 TargetEntry* first_target_named(const char* upper) {
-    TargetEntry* e = target_first[bucket_of(upper)];
+    TargetEntry* e = target_first[hash_of(upper) % BUCKETS];
     while (e && !text_equal(e->name, upper)) e = e->same_hash;
     return e;
 }
@@ -99,24 +99,21 @@ MacroEntry* find_macro(const char* name) {
 
 TargetEntry* add_target(char* name) {
     text_upper(name);
+    return add_upper_target(name, hash_of(name));
+}
+
+TargetEntry* add_upper_target(const char* upper, unsigned hash) {
     TargetEntry* entry = static_cast<TargetEntry*>(checked_alloc(sizeof(TargetEntry)));
-    entry->name = name;
-    entry->date = 0;
-    entry->time = 0;
-    entry->active = 0;
-    entry->judged = entry->height = entry->outcome = 0;
-    entry->judged_as = nullptr;
-    entry->dependents = nullptr;
-    entry->commands = nullptr;
-    entry->next = nullptr;
-    entry->same_hash = nullptr;
-    unsigned bucket = bucket_of(name);
+    *entry = TargetEntry{};
+    entry->name = upper;
+    unsigned bucket = hash % BUCKETS;
     if (target_last[bucket])
         target_last[bucket]->same_hash = entry;
     else
         target_first[bucket] = entry;
     target_last[bucket] = entry;
     dependent_tail = nullptr;
+    command_tail = nullptr;
     if (target_tail)
         target_tail->next = entry;
     else
@@ -126,7 +123,11 @@ TargetEntry* add_target(char* name) {
 }
 
 DependentNode* add_dependent(TargetEntry* entry, const char* name) {
-    unsigned bucket = bucket_of(name);
+    return add_hashed_dependent(entry, name, hash_of(name));
+}
+
+DependentNode* add_hashed_dependent(TargetEntry* entry, const char* name, unsigned hash) {
+    unsigned bucket = hash % BUCKETS;
     DependentNode* same = dependent_owner[bucket] == entry ? dependent_newest[bucket] : nullptr;
     for (DependentNode* d = same; d; d = d->same_hash)
         if (text_equal(d->name, name)) return nullptr;
@@ -145,10 +146,12 @@ DependentNode* add_dependent(TargetEntry* entry, const char* name) {
 }
 
 void add_command(TargetEntry* entry, char* text) {
-    Link<CommandNode>* link = &entry->commands;
-    while (*link) link = &(*link)->next;
     CommandNode* node = static_cast<CommandNode*>(checked_alloc(sizeof(CommandNode)));
     node->text = text;
     node->next = nullptr;
-    *link = node;
+    if (command_tail)
+        command_tail->next = node;
+    else
+        entry->commands = node;
+    command_tail = node;
 }

@@ -57,8 +57,14 @@ char* save_string(const char* text);
 // is kept by reference.
 MacroEntry* find_macro(const char* name);
 
+// The indexes file a name under a hash that a scanner can fold in byte by byte as it reads
+// the name, starting from 0, so that each name is read once.
+inline unsigned name_hash_step(unsigned hash, char c) { return hash * 31 + static_cast<unsigned char>(c); }
+
 // Upper-cases name in place and appends a new entry for it (no merging with earlier ones).
 TargetEntry* add_target(char* name);
+// add_target for a name already upper-cased, given its hash.
+TargetEntry* add_upper_target(const char* upper, unsigned hash);
 
 // The first entry, in creation order, named exactly upper (upper case); nullptr when none.
 TargetEntry* first_target_named(const char* upper);
@@ -69,6 +75,8 @@ TargetEntry* next_target_named(const TargetEntry* entry);
 // Appends name to the dependents of entry, the newest entry (a rule line names one target,
 // and its dependents follow at once); nullptr when it is already listed (bytewise).
 DependentNode* add_dependent(TargetEntry* entry, const char* name);
+// add_dependent given the name's hash.
+DependentNode* add_hashed_dependent(TargetEntry* entry, const char* name, unsigned hash);
 
-// Appends a command text to the entry's command lines.
+// Appends a command text to the command lines of entry, the newest entry.
 void add_command(TargetEntry* entry, char* text);
