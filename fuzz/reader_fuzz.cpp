@@ -1,5 +1,7 @@
 // The makefile reader on arbitrary bytes: loading, scanning and parsing them as the makefile
-// with -d raised, so the parser's trace and the database dump run over whatever was read.
+// with -d raised, so the parser's trace and the database dump run over whatever was read;
+// then again without -d, where plain lines are cut in one pass each, which must leave the
+// same errors, halt and database as the events did.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,16 +51,39 @@ void check_reader_halt(const fake::Halted& halted, const std::string& makefile) 
     unexplained_halt();
 }
 
+// The database as text: every target with its dependents and command texts.
+std::string database() {
+    std::string db;
+    for (const TargetEntry* t = target_list; t; t = t->next) {
+        db += std::string(t->name) + ":";
+        for (const DependentNode* d = t->dependents; d; d = d->next) db += std::string(" ") + d->name.get();
+        for (const CommandNode* c = t->commands; c; c = c->next)
+            db += std::string(" [") + c->text.get() + "]";
+        db += "\n";
+    }
+    return db;
+}
+
+// Standard error and the database after a parse of makefile, with or without the trace.
+std::string parsed(const std::string& makefile, bool traced) {
+    fake::reset();
+    fake::directory.push_back({"makefile", 0, 0, makefile});
+    flag_d = traced;
+    std::string errors;
+    try {
+        errors = std::to_string(parse_makefile("makefile"));
+        check_database();
+    } catch (const fake::Halted& halted) {
+        check_reader_halt(halted, makefile);
+        errors = "halted";
+    }
+    return errors + "\n" + fake::err + database();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fake::reset();
     std::string makefile(reinterpret_cast<const char*>(data), size);
-    fake::directory.push_back({"makefile", 0, 0, makefile});
-    flag_d = 1;
-    try {
-        parse_makefile("makefile");
-        check_database();
-    } catch (const fake::Halted& halted) { check_reader_halt(halted, makefile); }
+    if (parsed(makefile, true) != parsed(makefile, false)) std::abort();
     return 0;
 }

@@ -11,6 +11,9 @@
 //   PLAIN_BLOCK      bytes the loader tests at a time for plain text, where the build
 //                    optimises the test into a few wide steps (0: one byte at a time, for
 //                    builds optimised for size, where a block costs more than its bytes)
+//   PLAIN_LINES      1 where the parser cuts each plain line in one pass besides its
+//                    events (0: events alone, for builds optimised for size, which have no
+//                    room for the second path's code)
 //   PROGRAM_PATH_SIZE   bytes of a located program's path, NUL included
 //   QUOTED_COMMAND_WORDS 1 where a command word in double quotes may hold blanks
 //   CMD_SCRIPTS         1 where .CMD files are batch files beside .BAT

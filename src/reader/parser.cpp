@@ -5,6 +5,7 @@
 
 #include "base/flags.h"
 #include "base/output.h"
+#include "platform/limits.h"
 #include "reader/loader.h"
 #include "reader/scanner.h"
 #include "rules/records.h"
@@ -62,7 +63,134 @@ struct Parser {
     }
 
     void apply(int event);
+
+    // Under -d every event is traced; without it the plain lines, nearly every line of a
+    // makefile, are each cut in one pass: a command line after its tab, a rule line of one
+    // target, its colon and its dependents. Each leaves the database, the text block, the
+    // cursor, the line count and the state exactly as the events of its line would. Where a
+    // line holds anything else (a mark, a NUL, a ";", a token too long, an error), the
+    // events take over: from its start, or from the token where it ceased to be plain.
+    void cut_plain_lines() {
+        while (state == S_TARGET || state == IN_DOUBT2) {
+            char* line = scan.input_stack->cursor;
+            unsigned char c = static_cast<unsigned char>(*line);
+            if (c == '\n')
+                next_line(line + 1);  // an empty line leaves the state as it is
+            else if (!(c == '\t' ? state == IN_DOUBT2 && cut_command(line) : cut_rule(line)))
+                return;
+        }
+    }
+
+    bool cut_command(char* text);
+    bool cut_rule(char* name);
+    bool cut_dependents(char* p);
+
+    void next_line(char* next) {
+        scan.input_stack->cursor = next;
+        scan.event_line = scan.line_number++;
+    }
+
+    // Leaves the rest of the line to the events, from at.
+    bool hand_over(char* at) {
+        scan.input_stack->cursor = at;
+        return false;
+    }
 };
+
+bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// The bytes of a plain name, a test of two comparisons: from "-" up to the counted mark
+// (letters, digits, "." "/" "\\" ":" "=" and the like), but ";". A name that holds another
+// text byte is left to the events.
+bool is_plain_name_byte(unsigned char c) {
+    return static_cast<unsigned char>(c - '-') < COUNTED_MARK - '-' && c != ';';
+}
+
+// A token of one colon or one equals sign is an event of its own, not a name.
+bool is_symbol(const char* name, const char* end) {
+    return end - name == 1 && (*name == ':' || *name == '=');
+}
+
+// Whether text up to end holds a run of text bytes too long for a token.
+bool has_long_run(const char* text, const char* end) {
+    unsigned run = 0;
+    for (; text < end; ++text) {
+        run = is_text(static_cast<unsigned char>(*text)) ? run + 1 : 0;
+        if (run == NAME_SIZE) return true;
+    }
+    return false;
+}
+
+// Past the tab and the blanks and tabs after it, the command runs to its line feed; a plain
+// one holds neither NUL nor mark, which are the only bytes below 14 that matter here.
+bool Parser::cut_command(char* text) {
+    while (is_blank(static_cast<unsigned char>(*text))) ++text;
+    char* end = text;
+    for (;; ++end) {
+        unsigned char c = static_cast<unsigned char>(*end);
+        if (c > CONTINUATION_MARK && c != COUNTED_MARK) continue;
+        if (c == '\n') break;
+        if (c == '\0' || c == CONTINUATION_MARK || c == COUNTED_MARK) return false;
+    }
+    if (end - text >= NAME_SIZE && has_long_run(text, end)) return false;
+    *end = '\0';
+    add_command(rule, text);
+    next_line(end + 1);
+    return true;
+}
+
+// The target is upper-cased as it is read: should the line not be plain, it is no command
+// and its target is upper-cased anyway, so the events find what they need.
+bool Parser::cut_rule(char* name) {
+    char* p = name;
+    unsigned hash = 0;
+    unsigned char c = static_cast<unsigned char>(*p);
+    while (is_plain_name_byte(c)) {
+        c = static_cast<unsigned char>(upper_letter(static_cast<char>(c)));
+        *p = static_cast<char>(c);
+        hash = name_hash_step(hash, static_cast<char>(c));
+        c = static_cast<unsigned char>(*++p);
+    }
+    char* end = p;
+    if (p == name || !is_blank(c) || end - name >= NAME_SIZE || is_symbol(name, end)) return false;
+    do c = static_cast<unsigned char>(*++p);
+    while (is_blank(c));
+    if (c != ':' || !(is_blank(static_cast<unsigned char>(p[1])) || p[1] == '\n')) return false;
+    *end = '\0';
+    rule = add_upper_target(name, hash);
+    state = DEPENDENTS;
+    return cut_dependents(p + 1);
+}
+
+bool Parser::cut_dependents(char* p) {
+    for (;;) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        while (is_blank(c)) c = static_cast<unsigned char>(*++p);
+        if (c == '\n') break;
+        char* name = p;
+        unsigned hash = 0;
+        while (is_plain_name_byte(c)) {
+            hash = name_hash_step(hash, static_cast<char>(c));
+            c = static_cast<unsigned char>(*++p);
+        }
+        if (p == name || !(is_blank(c) || c == '\n') || p - name >= NAME_SIZE || is_symbol(name, p))
+            return hand_over(name);
+        *p = '\0';
+        if (!add_hashed_dependent(rule, name, hash)) {
+            // The events go on from the delimiter that the name's NUL covers.
+            scan.event_line = scan.line_number;
+            report("Syntax error - duplicate dependent on line %d\n");
+            scan.held_at = p;
+            scan.held = static_cast<char>(c);
+            return hand_over(p);
+        }
+        if (c == '\n') break;
+        ++p;
+    }
+    next_line(p + 1);
+    state = IN_DOUBT2;
+    return true;
+}
 
 void Parser::apply(int event) {
     switch (state) {
@@ -146,8 +274,9 @@ int parse_makefile(const char* name) {
     parser.rule = nullptr;
     parser.errors = 0;
     start_scan(parser.scan, load_makefile(name));
-    int event;
+    int event = EV_EOL;  // the start of the text is a line start
     do {
+        if (PLAIN_LINES && event == EV_EOL && !flag_d) parser.cut_plain_lines();
         event = next_token(parser.scan);
         // The trace names the line the scan has reached, after an EOL the next one.
         if (flag_d)

@@ -27,12 +27,15 @@ enum : unsigned char {
     COUNTED_MARK = 0x81,     // a continuation mark a scan has counted
 };
 
+// The text bytes, one bit each: every byte but NUL, the delimiters and the two marks.
+extern const unsigned char text_bytes[32];
+inline bool is_text(unsigned char c) { return text_bytes[c >> 3] & (1u << (c & 7)); }
 
 // One scan's whole state, owned by whoever scans: the makefile's parse and each command
 // line's split have their own, so no scan disturbs another's tokens or line count.
 struct Scanner {
     InputSource* input_stack;  // the top source; nullptr once every source is read
-    char token[NAME_SIZE];    // the last event's characters, valid until the next call
+    char token[NAME_SIZE];     // the last event's characters, valid until the next call
     unsigned length;           // of the token
     bool interrupted;          // a mark came within the token, so it stands nowhere whole
     char* held_at;             // a delimiter still to be read that a kept name's NUL covers; else nullptr

@@ -12,6 +12,16 @@
 
 namespace {
 
+// What a parse leaves, with the trace (every event on its own) or without it (plain lines
+// cut in one pass each): its errors or halt, standard error and the database.
+struct Outcome {
+    std::string result, err, db;
+    bool operator==(const Outcome& o) const { return result == o.result && err == o.err && db == o.db; }
+    friend void PrintTo(const Outcome& o, std::ostream* os) {
+        *os << o.result << " / err: " << o.err << " / db: " << o.db;
+    }
+};
+
 class ReaderTest : public CoreTest {
   protected:
     std::string load(const std::string& bytes) {
@@ -47,6 +57,24 @@ class ReaderTest : public CoreTest {
     int parse(const std::string& makefile) {
         add_file("makefile", makefile);
         return parse_makefile("makefile");
+    }
+
+    Outcome outcome(const std::string& makefile, bool traced) {
+        fake::reset();
+        flag_d = traced;
+        int errors = 0;
+        int code = halt_code([&] { errors = parse(makefile); });
+        Outcome o{code < 0 ? "errors " + std::to_string(errors) : "halt " + std::to_string(code), fake::err,
+                  database()};
+        fake::reset();
+        return o;
+    }
+
+    // The outcome of the parse without the trace, which must equal the traced one.
+    Outcome parsed_both_ways(const std::string& makefile) {
+        Outcome plain = outcome(makefile, false);
+        EXPECT_EQ(plain, outcome(makefile, true)) << "makefile: " << makefile;
+        return plain;
     }
 };
 
@@ -179,10 +207,10 @@ TEST_F(ReaderTest, ParserBuildsTheRuleDatabase) {
         {"x : a\n\tcc\ny : b", "X: a [cc]\nY: b\n"},
     };
     for (const Case& c : cases) {
-        fake::reset();
-        EXPECT_EQ(parse(c.makefile), 0) << c.makefile;
-        EXPECT_EQ(database(), c.db) << c.makefile;
-        EXPECT_EQ(fake::err, "");
+        Outcome o = parsed_both_ways(c.makefile);
+        EXPECT_EQ(o.result, "errors 0") << c.makefile;
+        EXPECT_EQ(o.db, c.db) << c.makefile;
+        EXPECT_EQ(o.err, "");
     }
 }
 
@@ -210,11 +238,102 @@ TEST_F(ReaderTest, ParserReportsErrorsAndRecovers) {
         {"\tone\n\ttwo\nok : a\n", "Syntax error - expecting target on line 1\r\n", "OK: a\n"},
     };
     for (const Case& c : cases) {
-        fake::reset();
-        EXPECT_EQ(parse(c.makefile), 1) << c.makefile;
-        EXPECT_EQ(fake::err, c.errors) << c.makefile;
-        EXPECT_EQ(database(), c.db) << c.makefile;
+        Outcome o = parsed_both_ways(c.makefile);
+        EXPECT_EQ(o.result, "errors 1") << c.makefile;
+        EXPECT_EQ(o.err, c.errors) << c.makefile;
+        EXPECT_EQ(o.db, c.db) << c.makefile;
     }
+}
+
+// Without the trace a plain line is cut in one pass; each of these lines is plain up to a
+// point and then is not, so the events take over from there and must leave what they would
+// have left alone, errors, halts and line numbers included. Each line is followed by plain
+// ones, which show that the one-pass cut resumes where it should.
+TEST_F(ReaderTest, PlainLinesCutInOnePassLeaveWhatTheEventsLeave) {
+    using namespace std::string_literals;
+    std::string name79(79, 'n'), name80(80, 'n'), cmd40(40, 'c');
+    const std::string after = "\n\tcc x\ny : b\n\tld\n";
+    const std::string lines[] = {
+        // continuation marks in every part of a line
+        "x : a\\\n b",
+        "x\\\n : a",
+        "ab\\\ncd : x",
+        "x : a\n\tcc \\\n -o",
+        "x : a \\\n",
+        // counted marks and NULs the makefile brings along
+        "x : a\x81"
+        "b",
+        "x\x81 : a",
+        "x : a\n\tc\x81"
+        "c",
+        "x : a\n\t" + cmd40 + "\x81" + cmd40,
+        "x : a\0b"s,
+        "x : a\n\tc\0c"s,
+        // names and command words of 79 characters and one more
+        "x : " + name79,
+        "x : " + name80,
+        name79 + " : a",
+        name80 + " : a",
+        "x : a\n\t" + name79,
+        "x : a\n\t" + name80,
+        "x : a\n\t" + cmd40 + " " + cmd40 + ";" + cmd40,
+        "x : a\n\tcc " + name80 + " -o",
+        // delimiters and symbols the one-pass cut leaves to the events
+        "x : a;b",
+        "x : a ; cc",
+        "x : a,b",
+        "x : a , b",
+        "x : a :",
+        "x : a =",
+        "x : = a",
+        ": x",
+        "= : x",
+        "x :: y",
+        "x :a",
+        "x: a",
+        "x\t:\ta\t",
+        "x : a\n\t;cmd",
+        "x : a\n\t ,",
+        "x : a\n\t",
+        "x : a\n\t \t",
+        "a b : c",
+        "foo",
+        "\tcmd",
+        "  x : a",
+        "x : a\n  \n\tcmd",
+        "x : a\n\n\n\tcmd",
+        // duplicates, which the one-pass cut reports itself
+        "x : a a b",
+        "x : a b a",
+        "x : a a",
+        "x : a\tb b",
+        // bytes no plain name holds
+        "x : $(A) b",
+        "x : caf\xe9 b",
+        "caf\xe9 : b",
+        "x : a\x01"
+        "b",
+        "x\x7f : b",
+        "x : \x80",
+        // the end of the text where a line feed would be
+        "x : a",
+        "x :",
+        "x : ",
+        "x : a\n\tcmd",
+        "x : a\r\n\tcc\r\n",
+        "x : a\x1a"
+        "b : c",
+    };
+    for (const std::string& line : lines) {
+        parsed_both_ways(line);
+        parsed_both_ways(line + after);
+        parsed_both_ways("o : p\n\tcc p\n" + line + after);
+    }
+    // A fault found on a line after plain ones names that line.
+    EXPECT_EQ(parsed_both_ways("x : a\n\tcc\n\n\tdd\ny : b b\n").err,
+              "Syntax error - duplicate dependent on line 5\r\n");
+    EXPECT_EQ(parsed_both_ways("x : a\n\tcc\n\t" + name80 + "\n").err,
+              "Halting - A name longer than 79 characters stands on line 3\r\n");
 }
 
 TEST_F(ReaderTest, ParserTracesEveryEventAndDumps) {
