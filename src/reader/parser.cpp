@@ -71,30 +71,28 @@ struct Parser {
     // line holds anything else (a mark, a NUL, a ";", a token too long, an error), the
     // events take over: from its start, or from the token where it ceased to be plain.
     void cut_plain_lines() {
+        char* line = scan.input_stack->cursor;
         while (state == S_TARGET || state == IN_DOUBT2) {
-            char* line = scan.input_stack->cursor;
-            unsigned char c = static_cast<unsigned char>(*line);
-            if (c == '\n')
-                next_line(line + 1);  // an empty line leaves the state as it is
-            else if (!(c == '\t' ? state == IN_DOUBT2 && cut_command(line) : cut_rule(line)))
-                return;
+            char* next;
+            if (*line == '\n')
+                next = line + 1;  // an empty line leaves the state as it is
+            else if (*line == '\t')
+                next = state == IN_DOUBT2 ? cut_command(line) : line;
+            else
+                next = cut_rule(line);
+            if (next == line) break;
+            line = next;
+            // A line cut whole leaves a state that waits for a line start.
+            if (state == S_TARGET || state == IN_DOUBT2) ++scan.line_number;
         }
+        scan.input_stack->cursor = line;
     }
 
-    bool cut_command(char* text);
-    bool cut_rule(char* name);
-    bool cut_dependents(char* p);
-
-    void next_line(char* next) {
-        scan.input_stack->cursor = next;
-        scan.event_line = scan.line_number++;
-    }
-
-    // Leaves the rest of the line to the events, from at.
-    bool hand_over(char* at) {
-        scan.input_stack->cursor = at;
-        return false;
-    }
+    // Each returns where the scan goes on: the next line, where the events take over, or
+    // its argument when the line is not plain from its start.
+    char* cut_command(char* line);
+    char* cut_rule(char* line);
+    char* cut_dependents(char* p);
 };
 
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
@@ -123,26 +121,26 @@ bool has_long_run(const char* text, const char* end) {
 
 // Past the tab and the blanks and tabs after it, the command runs to its line feed; a plain
 // one holds neither NUL nor mark, which are the only bytes below 14 that matter here.
-bool Parser::cut_command(char* text) {
+char* Parser::cut_command(char* line) {
+    char* text = line + 1;
     while (is_blank(static_cast<unsigned char>(*text))) ++text;
     char* end = text;
     for (;; ++end) {
         unsigned char c = static_cast<unsigned char>(*end);
         if (c > CONTINUATION_MARK && c != COUNTED_MARK) continue;
         if (c == '\n') break;
-        if (c == '\0' || c == CONTINUATION_MARK || c == COUNTED_MARK) return false;
+        if (c == '\0' || c == CONTINUATION_MARK || c == COUNTED_MARK) return line;
     }
-    if (end - text >= NAME_SIZE && has_long_run(text, end)) return false;
+    if (end - text >= NAME_SIZE && has_long_run(text, end)) return line;
     *end = '\0';
     add_command(rule, text);
-    next_line(end + 1);
-    return true;
+    return end + 1;
 }
 
 // The target is upper-cased as it is read: should the line not be plain, it is no command
 // and its target is upper-cased anyway, so the events find what they need.
-bool Parser::cut_rule(char* name) {
-    char* p = name;
+char* Parser::cut_rule(char* line) {
+    char* p = line;
     unsigned hash = 0;
     unsigned char c = static_cast<unsigned char>(*p);
     while (is_plain_name_byte(c)) {
@@ -152,17 +150,17 @@ bool Parser::cut_rule(char* name) {
         c = static_cast<unsigned char>(*++p);
     }
     char* end = p;
-    if (p == name || !is_blank(c) || end - name >= NAME_SIZE || is_symbol(name, end)) return false;
+    if (p == line || !is_blank(c) || end - line >= NAME_SIZE || is_symbol(line, end)) return line;
     do c = static_cast<unsigned char>(*++p);
     while (is_blank(c));
-    if (c != ':' || !(is_blank(static_cast<unsigned char>(p[1])) || p[1] == '\n')) return false;
+    if (c != ':' || !(is_blank(static_cast<unsigned char>(p[1])) || p[1] == '\n')) return line;
     *end = '\0';
-    rule = add_upper_target(name, hash);
+    rule = add_upper_target(line, hash);
     state = DEPENDENTS;
     return cut_dependents(p + 1);
 }
 
-bool Parser::cut_dependents(char* p) {
+char* Parser::cut_dependents(char* p) {
     for (;;) {
         unsigned char c = static_cast<unsigned char>(*p);
         while (is_blank(c)) c = static_cast<unsigned char>(*++p);
@@ -174,7 +172,7 @@ bool Parser::cut_dependents(char* p) {
             c = static_cast<unsigned char>(*++p);
         }
         if (p == name || !(is_blank(c) || c == '\n') || p - name >= NAME_SIZE || is_symbol(name, p))
-            return hand_over(name);
+            return name;
         *p = '\0';
         if (!add_hashed_dependent(rule, name, hash)) {
             // The events go on from the delimiter that the name's NUL covers.
@@ -182,14 +180,13 @@ bool Parser::cut_dependents(char* p) {
             report("Syntax error - duplicate dependent on line %d\n");
             scan.held_at = p;
             scan.held = static_cast<char>(c);
-            return hand_over(p);
+            return p;
         }
         if (c == '\n') break;
         ++p;
     }
-    next_line(p + 1);
     state = IN_DOUBT2;
-    return true;
+    return p + 1;
 }
 
 void Parser::apply(int event) {

@@ -59,7 +59,7 @@ MacroEntry* find_macro(const char* name);
 
 // The indexes file a name under a hash that a scanner can fold in byte by byte as it reads
 // the name, starting from 0, so that each name is read once.
-inline unsigned name_hash_step(unsigned hash, char c) { return hash * 31 + static_cast<unsigned char>(c); }
+inline unsigned name_hash_step(unsigned hash, char c) { return hash * 37 + static_cast<unsigned char>(c); }
 
 // Upper-cases name in place and appends a new entry for it (no merging with earlier ones).
 TargetEntry* add_target(char* name);
