@@ -25,9 +25,12 @@ TargetEntry* target_first[BUCKETS];
 TargetEntry* target_last[BUCKETS];
 
 // Dependents of the newest entry (the tail of the target list, to which the parser adds
-// them) by name: a bucket counts only while its owner is that entry.
-DependentNode* dependent_newest[BUCKETS];
-const TargetEntry* dependent_owner[BUCKETS];
+// them) by name: a bucket counts only while its owner is that entry. A rule line names far
+// fewer dependents than a makefile names targets, so a large index takes a quarter of the
+// buckets: its chains stay short, and a parse touches fewer of its pages.
+enum { DEPENDENT_BUCKETS = BUCKETS >= 4 * 32 ? BUCKETS / 4 : BUCKETS };
+DependentNode* dependent_newest[DEPENDENT_BUCKETS];
+const TargetEntry* dependent_owner[DEPENDENT_BUCKETS];
 DependentNode* dependent_tail;  // the newest entry's last dependent
 CommandNode* command_tail;      // the newest entry's last command line
 
@@ -49,8 +52,8 @@ unsigned hash_of(const char* name) {
 void reset_rules() {
     target_list = target_tail = nullptr;
     macro_list = nullptr;
-    for (unsigned i = 0; i < BUCKETS; ++i) {
-        target_first[i] = target_last[i] = nullptr;
+    for (unsigned i = 0; i < BUCKETS; ++i) target_first[i] = target_last[i] = nullptr;
+    for (unsigned i = 0; i < DEPENDENT_BUCKETS; ++i) {
         dependent_newest[i] = nullptr;
         dependent_owner[i] = nullptr;
     }
@@ -127,7 +130,7 @@ DependentNode* add_dependent(TargetEntry* entry, const char* name) {
 }
 
 DependentNode* add_hashed_dependent(TargetEntry* entry, const char* name, unsigned hash) {
-    unsigned bucket = hash % BUCKETS;
+    unsigned bucket = hash % DEPENDENT_BUCKETS;
     DependentNode* same = dependent_owner[bucket] == entry ? dependent_newest[bucket] : nullptr;
     for (DependentNode* d = same; d; d = d->same_hash)
         if (text_equal(d->name, name)) return nullptr;
