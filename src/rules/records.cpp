@@ -41,10 +41,53 @@ enum { MACRO_BUCKETS = MACRO_INDEX_BUCKETS };
 MacroEntry* macro_bucket[MACRO_BUCKETS];
 MacroEntry* macro_tail;  // the macro list's last entry
 
-unsigned hash_of(const char* name) {
+// Apart: a copy in each caller would cost the builds optimised for size more than the calls.
+__attribute__((noinline)) unsigned hash_of(const char* name) {
     unsigned hash = 0;
     for (; *name; ++name) hash = name_hash_step(hash, *name);
     return hash;
+}
+
+// Each record is made in one place, inlined into both of the functions that make it, so
+// that a build optimised for size links only the one it calls.
+__attribute__((always_inline)) inline TargetEntry* append_target(const char* upper, unsigned hash) {
+    TargetEntry* entry = static_cast<TargetEntry*>(checked_alloc(sizeof(TargetEntry)));
+    *entry = TargetEntry{};
+    entry->name = upper;
+    unsigned bucket = hash % BUCKETS;
+    if (target_last[bucket])
+        target_last[bucket]->same_hash = entry;
+    else
+        target_first[bucket] = entry;
+    target_last[bucket] = entry;
+    dependent_tail = nullptr;
+    command_tail = nullptr;
+    if (target_tail)
+        target_tail->next = entry;
+    else
+        target_list = entry;
+    target_tail = entry;
+    return entry;
+}
+
+__attribute__((always_inline)) inline DependentNode* append_dependent(TargetEntry* entry, const char* name,
+                                                                      unsigned hash) {
+    unsigned bucket = hash % DEPENDENT_BUCKETS;
+    DependentNode* same = dependent_owner[bucket] == entry ? dependent_newest[bucket] : nullptr;
+    for (DependentNode* d = same; d; d = d->same_hash)
+        if (text_equal(d->name, name)) return nullptr;
+    DependentNode* node = static_cast<DependentNode*>(checked_alloc(sizeof(DependentNode)));
+    node->name = name;
+    node->next = nullptr;
+    node->same_hash = same;
+    if (dependent_tail)
+        dependent_tail->next = node;
+    else
+        entry->dependents = node;
+    dependent_tail = node;
+    dependent_newest[bucket] = node;
+    dependent_owner[bucket] = entry;
+    return node;
 }
 
 }  // namespace
@@ -102,50 +145,17 @@ MacroEntry* find_macro(const char* name) {
 
 TargetEntry* add_target(char* name) {
     text_upper(name);
-    return add_upper_target(name, hash_of(name));
+    return append_target(name, hash_of(name));
 }
 
-TargetEntry* add_upper_target(const char* upper, unsigned hash) {
-    TargetEntry* entry = static_cast<TargetEntry*>(checked_alloc(sizeof(TargetEntry)));
-    *entry = TargetEntry{};
-    entry->name = upper;
-    unsigned bucket = hash % BUCKETS;
-    if (target_last[bucket])
-        target_last[bucket]->same_hash = entry;
-    else
-        target_first[bucket] = entry;
-    target_last[bucket] = entry;
-    dependent_tail = nullptr;
-    command_tail = nullptr;
-    if (target_tail)
-        target_tail->next = entry;
-    else
-        target_list = entry;
-    target_tail = entry;
-    return entry;
-}
+TargetEntry* add_upper_target(const char* upper, unsigned hash) { return append_target(upper, hash); }
 
 DependentNode* add_dependent(TargetEntry* entry, const char* name) {
-    return add_hashed_dependent(entry, name, hash_of(name));
+    return append_dependent(entry, name, hash_of(name));
 }
 
 DependentNode* add_hashed_dependent(TargetEntry* entry, const char* name, unsigned hash) {
-    unsigned bucket = hash % DEPENDENT_BUCKETS;
-    DependentNode* same = dependent_owner[bucket] == entry ? dependent_newest[bucket] : nullptr;
-    for (DependentNode* d = same; d; d = d->same_hash)
-        if (text_equal(d->name, name)) return nullptr;
-    DependentNode* node = static_cast<DependentNode*>(checked_alloc(sizeof(DependentNode)));
-    node->name = name;
-    node->next = nullptr;
-    node->same_hash = same;
-    if (dependent_tail)
-        dependent_tail->next = node;
-    else
-        entry->dependents = node;
-    dependent_tail = node;
-    dependent_newest[bucket] = node;
-    dependent_owner[bucket] = entry;
-    return node;
+    return append_dependent(entry, name, hash);
 }
 
 void add_command(TargetEntry* entry, char* text) {
