@@ -5,8 +5,8 @@
 namespace {
 
 const long long SECONDS_PER_DAY = 86400;
-const long long FIRST_SECOND = 315532800;   // 1980-01-01 00:00:00
-const long long LAST_SECOND = 4354819199;   // 2107-12-31 23:59:59
+const long long FIRST_SECOND = 315532800;  // 1980-01-01 00:00:00
+const long long LAST_SECOND = 4354819199;  // 2107-12-31 23:59:59
 
 struct CivilDate {
     long long year;
@@ -32,11 +32,20 @@ CivilDate civil_from_days(long long days) {
 }  // namespace
 
 void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
+    DayMemo memo = {-1, 0};
+    pack_dos_stamp(seconds, date, time, &memo);
+}
+
+void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time, DayMemo* memo) {
     if (seconds < FIRST_SECOND) seconds = FIRST_SECOND;
     if (seconds > LAST_SECOND) seconds = LAST_SECOND;
     long long days = seconds / SECONDS_PER_DAY;
     unsigned of_day = static_cast<unsigned>(seconds - days * SECONDS_PER_DAY);
-    CivilDate civil = civil_from_days(days);
-    *date = static_cast<uint16_t>(((civil.year - 1980) << 9) | (civil.month << 5) | civil.day);
+    if (memo->day != days) {
+        CivilDate civil = civil_from_days(days);
+        memo->day = days;
+        memo->date = static_cast<uint16_t>(((civil.year - 1980) << 9) | (civil.month << 5) | civil.day);
+    }
+    *date = memo->date;
     *time = static_cast<uint16_t>(((of_day / 3600) << 11) | ((of_day / 60 % 60) << 5) | (of_day % 60 / 2));
 }

@@ -24,14 +24,19 @@ TEST(DosStampTest, AgreesWithTheCalendarThroughoutTheRange) {
     for (long long day :
          {11015LL, 11016LL, 11017LL, 47540LL, 47541LL})  // 2000-02-28, -29, 03-01; 2100-02-28, 03-01
         for (long long s : {0LL, 1LL, 43210LL, 86399LL}) moments.push_back(day * 86400 + s);
+    // One memo through them all: it meets runs of moments of one day and changes of day.
+    DayMemo memo = {-1, 0};
     for (long long s : moments) {
         time_t t = static_cast<time_t>(s);
         tm utc;
         ASSERT_NE(gmtime_r(&t, &utc), nullptr);
-        uint16_t date, time;
+        uint16_t date, time, memo_date, memo_time;
         pack_dos_stamp(s, &date, &time);
         ASSERT_EQ(date, date_of(utc)) << s;
         ASSERT_EQ(time, time_of(utc)) << s;
+        pack_dos_stamp(s, &memo_date, &memo_time, &memo);
+        ASSERT_EQ(memo_date, date) << s;
+        ASSERT_EQ(memo_time, time) << s;
     }
 }
 
