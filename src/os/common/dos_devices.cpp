@@ -6,6 +6,10 @@ bool names_a_device(const char* pattern) {
     const char* name = pattern;
     for (const char* p = pattern; *p; ++p)
         if (*p == '\\' || *p == '/' || (*p == ':' && p == pattern + 1)) name = p + 1;
+    return device_component(name);
+}
+
+bool device_component(const char* name) {
     unsigned length = 0;
     while (name[length] && name[length] != '.' && name[length] != ':') ++length;
     while (length && name[length - 1] == ' ') --length;

@@ -7,3 +7,6 @@
 // Whether pattern's last component (after its last "\" or "/", else after a drive) names a
 // device: its part before the first "." or ":", without trailing blanks, is a reserved name.
 bool names_a_device(const char* pattern);
+
+// Whether name, a last component already found, names a device as above.
+bool device_component(const char* name);

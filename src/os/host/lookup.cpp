@@ -25,6 +25,7 @@
 #include "os/common/dos_stamp.h"
 #include "os/host/dir_listing.h"
 #include "os/host/host_path.h"
+#include "os/host/pattern_shape.h"
 #include "os/host/spellings.h"
 #include "os/host/stamps_ahead.h"
 
@@ -64,14 +65,15 @@ FindResult refuse(const char* name) {
     return FIND_NAME_TOO_LONG;
 }
 
+// The memo of the stamps this thread packs for searches.
+DayMemo memo = {-1, 0};
+
 // Fills the record's match for an ordinary file whose name is last (size bytes).
-FindResult take_file(FindRecord* record, const char* last, size_t size, const HostStat& st) {
+FindResult take_file(FindRecord* record, const char* last, size_t size, const LookupStat& st) {
     if (size >= FIND_NAME_SIZE) return refuse(last);
     record->attribute = 0x20;
-    uint16_t date, time;
-    pack_dos_stamp(st.mtime, &date, &time);
-    record->date = date;
-    record->time = time;
+    record->date = st.date;
+    record->time = st.time;
     record->size = st.size;
     for (size_t i = 0; i < size; ++i) record->name[i] = upper_letter(last[i]);
     record->name[size] = '\0';
@@ -127,7 +129,7 @@ void start_listing_search(SearchState& s, Listing& listing, uint32_t id, const s
 // bytes), whose last component begins at last_at, with its stat st. Of the state only what
 // a next call reads is written.
 FindResult take_exact(FindRecord* record, const char* pattern, size_t length, size_t last_at,
-                      const HostStat& st) {
+                      const LookupStat& st) {
     FindResult found = take_file(record, pattern + last_at, length - last_at, st);
     if (found != FIND_MATCH) return found;
     record->state[offsetof(SearchState, mode)] = EXACT;
@@ -180,7 +182,7 @@ FindResult next_spelling(FindRecord* record, SearchState& s) {
         uint32_t number = s.next++;
         if (number == s.skip) continue;
         spell(last.c_str(), last.size(), number, &spelling[0]);
-        HostStat st = stat_host(join_host_path(dir, spelling).c_str());
+        LookupStat st = stat_for_lookup(join_host_path(dir, spelling).c_str(), &memo);
         if (st.regular) return take_file(record, spelling.c_str(), spelling.size(), st);
     }
     return FIND_NONE;
@@ -232,7 +234,7 @@ FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, size_
     for (const std::string& spelling : spellings) {
         char host[PATH_MAX];
         if (!exact_host_path(spelling.c_str(), host, sizeof host)) continue;
-        HostStat st = stat_host(host);
+        LookupStat st = stat_for_lookup(host, &memo);
         if (st.regular) return take_exact(record, pattern, length, static_cast<size_t>(last - pattern), st);
     }
     return FIND_NONE;
@@ -241,32 +243,29 @@ FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, size_
 }  // namespace
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
+    PatternShape shape = shape_of(pattern);
     // A device name is never a file, as on DOS, even where a Linux folder holds one so named.
-    if (names_a_device(pattern)) {
+    if (shape.device) {
         memset(record, 0, sizeof *record);
         return FIND_NONE;
     }
-    size_t length = strlen(pattern);
+    size_t length = shape.length;
     bool keeps = length < sizeof SearchState::pattern;
-    const char* last;
+    if (keeps && shape.plain) {
+        // A name that exists exactly as written is the first match, whatever else the
+        // directory holds, so it needs no listing: its stat read ahead, or one stat now.
+        LookupStat st;
+        if (foreseen_stat(pattern, shape, &st) == NOT_FORESEEN) st = stat_as_written(pattern, shape, &memo);
+        if (st.regular) return take_exact(record, pattern, length, shape.last_at, st);
+    }
     SearchState s;
     memset(&s, 0, sizeof s);
     s.mode = DONE;
     s.generation = listing_generation();
     uint32_t unreadable_before = unreadable_listings_met();
-    if (keeps && plain_last_component(pattern, &last)) {
-        // A name that exists exactly as written is the first match, whatever else the
-        // directory holds, so it needs no listing: its stat read ahead, or one stat now.
-        size_t last_at = static_cast<size_t>(last - pattern);
-        HostStat st;
-        Foreseen foreseen = foreseen_stat(pattern, &st);
-        if (foreseen == NOT_FORESEEN) {
-            char host[PATH_MAX];
-            st = exact_host_path(pattern, host, sizeof host) ? stat_host(host) : HostStat{};
-        }
-        if (st.regular) return take_exact(record, pattern, length, last_at, st);
+    if (keeps && shape.plain) {
         memcpy(s.pattern, pattern, length + 1);
-        s.end = static_cast<uint32_t>(last_at);
+        s.end = static_cast<uint32_t>(shape.last_at);
         search_other_spellings(s, false);
     } else {
         std::string dir, last_part;

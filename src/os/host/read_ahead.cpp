@@ -59,7 +59,7 @@ enum : int { PENDING, TAKEN, DONE };
 struct Slot {
     const char* pattern;
     std::atomic<int> state;
-    HostStat result;  // written before the state is DONE: the stat of the pattern as written
+    LookupStat result;  // written before the state is DONE: the pattern's stat_as_written
 };
 
 struct Ahead {
@@ -108,19 +108,11 @@ bool claim(Slot& slot) {
     return slot.state.compare_exchange_strong(expected, TAKEN, std::memory_order_acquire);
 }
 
-// The stat of a pattern's host path with every component as written, when its last one is
-// a plain name. A bare name is its own host path. No worker allocates: running out of memory
-// must halt the main thread only.
-HostStat stat_as_written(const char* pattern) {
-    const char* last;
-    if (!plain_last_component(pattern, &last)) return HostStat{};
-    if (last == pattern) return stat_host(pattern);
-    char host[PATH_MAX];
-    return exact_host_path(pattern, host, sizeof host) ? stat_host(host) : HostStat{};
-}
+// The main thread's memo of the day packed last; each worker keeps its own.
+DayMemo main_memo = {-1, 0};
 
-void fill(Slot& slot) {
-    slot.result = stat_as_written(slot.pattern);
+void fill(Slot& slot, const PatternShape& shape, DayMemo* memo) {
+    slot.result = stat_as_written(slot.pattern, shape, memo);
     slot.state.store(DONE, std::memory_order_release);
 }
 
@@ -142,6 +134,7 @@ bool ends_soon(const Slot& slot) {
 // Each worker takes its runs from the streams in turn, until every stream has passed the end.
 void* work(void* argument) {
     Ahead& a = *static_cast<Ahead*>(argument);
+    DayMemo memo = {-1, 0};
     for (unsigned turn = 0;; ++turn) {
         unsigned streams = a.streams.load(std::memory_order_acquire);
         uint32_t first = a.count;
@@ -150,7 +143,7 @@ void* work(void* argument) {
         if (first >= a.count) return nullptr;
         for (uint32_t i = first; i < first + RUN && i < a.count; ++i) {
             if (a.stop.load(std::memory_order_relaxed)) return nullptr;
-            if (claim(a.slots[i])) fill(a.slots[i]);
+            if (claim(a.slots[i])) fill(a.slots[i], shape_of(a.slots[i].pattern), &memo);
         }
     }
 }
@@ -318,7 +311,26 @@ void read_ahead_due() {
     begin_reading_ahead();
 }
 
-Foreseen foreseen_stat(const char* pattern, HostStat* st) {
+LookupStat stat_for_lookup(const char* host, DayMemo* memo) {
+    LookupStat found = {};
+    HostStat st = stat_host(host);
+    if (!st.regular) return found;
+    found.regular = true;
+    found.size = st.size;
+    pack_dos_stamp(st.mtime, &found.date, &found.time, memo);
+    return found;
+}
+
+LookupStat stat_as_written(const char* pattern, const PatternShape& shape, DayMemo* memo) {
+    if (!shape.plain) return LookupStat{};
+    // A bare name is its own host path. No worker allocates: running out of memory must
+    // halt the main thread only.
+    if (shape.last_at == 0) return stat_for_lookup(pattern, memo);
+    char host[PATH_MAX];
+    return exact_host_path(pattern, host, sizeof host) ? stat_for_lookup(host, memo) : LookupStat{};
+}
+
+Foreseen foreseen_stat(const char* pattern, const PatternShape& shape, LookupStat* st) {
     if (!ahead) {
         if (!foreseen_all || ++searches < 2) return NOT_FORESEEN;
         read_ahead_due();
@@ -328,10 +340,10 @@ Foreseen foreseen_stat(const char* pattern, HostStat* st) {
     if (place == FREE) return NOT_FORESEEN;
     Slot& slot = ahead->slots[place];
     if (claim(slot)) {
-        fill(slot);
+        fill(slot, shape, &main_memo);
         follow(*ahead, place);
     } else if (!ends_soon(slot)) {
-        *st = stat_as_written(pattern);
+        *st = stat_as_written(pattern, shape, &main_memo);
         return FORESEEN;
     }
     *st = slot.result;

@@ -5,15 +5,32 @@
 #pragma once
 #include <vector>
 
+#include "os/common/dos_stamp.h"
 #include "os/host/host_path.h"
+#include "os/host/pattern_shape.h"
 
 enum Foreseen { NOT_FORESEEN, FORESEEN };
 
+// What a search takes of a file's stat: its kind, its size and its stamp, packed already.
+struct LookupStat {
+    bool regular;
+    uint16_t date, time;
+    uint32_t size;
+};
+
+// The LookupStat of a host path, its stamp packed with memo, the calling thread's own.
+// Touches no heap, so any thread may call it.
+LookupStat stat_for_lookup(const char* host, DayMemo* memo);
+
+// The LookupStat of pattern, whose shape is shape, with every component taken exactly as
+// written: all default when its last component is not a plain name or its stat fails.
+LookupStat stat_as_written(const char* pattern, const PatternShape& shape, DayMemo* memo);
+
 // For pattern, this very text as foreseen, whose last component is a plain name (no
-// wildcard, no leading "."): FORESEEN with the stat of its host path with every component
-// taken exactly as written in st, read ahead, or read now if no worker has come to it yet.
-// NOT_FORESEEN for a pattern that was not foreseen, or while reading ahead has not begun.
-Foreseen foreseen_stat(const char* pattern, HostStat* st);
+// wildcard, no leading "."): FORESEEN with its stat_as_written in st, read ahead, or read
+// now if no worker has come to it yet. NOT_FORESEEN for a pattern that was not foreseen, or
+// while reading ahead has not begun.
+Foreseen foreseen_stat(const char* pattern, const PatternShape& shape, LookupStat* st);
 
 // The foreseen patterns that spell pattern otherwise, with other letter cases or the other
 // separator: the makefile's own spellings of a name, kept for the whole run.
