@@ -1,11 +1,11 @@
-// The main thread's stack reaches down to where the user's limit (RLIMIT_STACK) ends it;
-// glibc works that place out from the limit and /proc/self/maps. A command run from the
-// deepest level needs the runner's buffers, the launch's containers and the C library's
-// calls below that level.
+// The main thread's stack reaches down to where the user's limit (RLIMIT_STACK) ends it. A
+// command run from the deepest level needs the runner's buffers, the launch's containers
+// and the C library's calls below that level.
 #include "platform/stack.h"
 
-#include <pthread.h>
 #include <stdint.h>
+
+#include "os/host/stack_bounds.h"
 
 namespace {
 
@@ -24,15 +24,8 @@ uintptr_t lowest;
 
 unsigned long stack_room(const void* here) {
     if (!lowest) {
-        lowest = 1;
-        pthread_attr_t attributes;
-        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
-            void* address;
-            size_t size;
-            if (pthread_attr_getstack(&attributes, &address, &size) == 0)
-                lowest = reinterpret_cast<uintptr_t>(address);
-            pthread_attr_destroy(&attributes);
-        }
+        lowest = lowest_stack_address();
+        if (!lowest) lowest = 1;
     }
     uintptr_t at = reinterpret_cast<uintptr_t>(here);
     if (lowest == 1) return ~0ul;
