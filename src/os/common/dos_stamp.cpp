@@ -4,7 +4,7 @@
 
 namespace {
 
-const long long SECONDS_PER_DAY = 86400;
+const uint32_t SECONDS_PER_DAY = 86400;
 const long long FIRST_SECOND = 315532800;  // 1980-01-01 00:00:00
 const long long LAST_SECOND = 4354819199;  // 2107-12-31 23:59:59
 
@@ -39,8 +39,11 @@ void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
 void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time, DayMemo* memo) {
     if (seconds < FIRST_SECOND) seconds = FIRST_SECOND;
     if (seconds > LAST_SECOND) seconds = LAST_SECOND;
-    long long days = seconds / SECONDS_PER_DAY;
-    unsigned of_day = static_cast<unsigned>(seconds - days * SECONDS_PER_DAY);
+    // The range holds fewer than 2^32 seconds and begins at a midnight, so the rest is
+    // 32-bit arithmetic.
+    uint32_t since_first = static_cast<uint32_t>(seconds - FIRST_SECOND);
+    long long days = FIRST_SECOND / SECONDS_PER_DAY + since_first / SECONDS_PER_DAY;
+    unsigned of_day = since_first % SECONDS_PER_DAY;
     if (memo->day != days) {
         CivilDate civil = civil_from_days(days);
         memo->day = days;

@@ -32,8 +32,9 @@
 namespace {
 
 // EXACT: the entry of exactly the written name was found by stat; a next call goes on as
-// a name missing as written would, past that entry.
-enum Mode : uint8_t { DONE, LITERAL, WILDCARD, EXACT, SPELLINGS };
+// a name missing as written would, past that entry. EXACT_KEPT: the same for a foreseen
+// pattern, which lives for the run, so that the state holds its address, not its text.
+enum Mode : uint8_t { DONE, LITERAL, WILDCARD, EXACT, SPELLINGS, EXACT_KEPT };
 
 struct SearchState {
     uint32_t generation;
@@ -47,7 +48,8 @@ struct SearchState {
     uint32_t skip;   // LITERAL: that entry, passed over in the chain; SPELLINGS: the number
                      // of the spelling tried already, or NO_ENTRY
     uint8_t mode;
-    char pattern[FIND_STATE_SIZE - 25];  // WILDCARD: the last component; EXACT, SPELLINGS: the whole pattern
+    // WILDCARD: the last component; EXACT, SPELLINGS: the whole pattern; EXACT_KEPT: its address
+    char pattern[FIND_STATE_SIZE - 25];
 };
 static_assert(sizeof(SearchState) <= FIND_STATE_SIZE, "search state must fit the record");
 
@@ -126,18 +128,21 @@ void start_listing_search(SearchState& s, Listing& listing, uint32_t id, const s
 }
 
 // Fills the record and its state for the ordinary file named exactly as pattern (length
-// bytes), whose last component begins at last_at, with its stat st. Of the state only what
-// a next call reads is written.
+// bytes), whose last component begins at last_at, with its stat st; kept: pattern lives for
+// the run. Of the state only what a next call reads is written.
 FindResult take_exact(FindRecord* record, const char* pattern, size_t length, size_t last_at,
-                      const LookupStat& st) {
+                      const LookupStat& st, bool kept) {
     FindResult found = take_file(record, pattern + last_at, length - last_at, st);
     if (found != FIND_MATCH) return found;
-    record->state[offsetof(SearchState, mode)] = EXACT;
+    record->state[offsetof(SearchState, mode)] = kept ? EXACT_KEPT : EXACT;
     uint32_t at = static_cast<uint32_t>(last_at);
     memcpy(record->state + offsetof(SearchState, end), &at, sizeof at);
     uint32_t generation = listing_generation();
     memcpy(record->state + offsetof(SearchState, generation), &generation, sizeof generation);
-    memcpy(record->state + offsetof(SearchState, pattern), pattern, length + 1);
+    if (kept)
+        memcpy(record->state + offsetof(SearchState, pattern), &pattern, sizeof pattern);
+    else
+        memcpy(record->state + offsetof(SearchState, pattern), pattern, length + 1);
     return FIND_MATCH;
 }
 
@@ -193,6 +198,12 @@ FindResult next_spelling(FindRecord* record, SearchState& s) {
 FindResult advance(FindRecord* record) {
     SearchState s;
     memcpy(&s, record->state, sizeof s);
+    if (s.mode == EXACT_KEPT) {
+        const char* pattern;
+        memcpy(&pattern, s.pattern, sizeof pattern);
+        memcpy(s.pattern, pattern, strlen(pattern) + 1);
+        s.mode = EXACT;
+    }
     if (s.mode == EXACT) search_other_spellings(s, true);
     FindResult found = FIND_NONE;
     if (s.mode == SPELLINGS) {
@@ -235,7 +246,8 @@ FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, size_
         char host[PATH_MAX];
         if (!exact_host_path(spelling.c_str(), host, sizeof host)) continue;
         LookupStat st = stat_for_lookup(host, &memo);
-        if (st.regular) return take_exact(record, pattern, length, static_cast<size_t>(last - pattern), st);
+        if (st.regular)
+            return take_exact(record, pattern, length, static_cast<size_t>(last - pattern), st, false);
     }
     return FIND_NONE;
 }
@@ -243,7 +255,11 @@ FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, size_
 }  // namespace
 
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
-    PatternShape shape = shape_of(pattern);
+    // A foreseen pattern's shape comes with its stat, read ahead.
+    PatternShape shape;
+    LookupStat st;
+    bool foreseen = foreseen_stat(pattern, &shape, &st) == FORESEEN;
+    if (!foreseen) shape = shape_of(pattern);
     // A device name is never a file, as on DOS, even where a Linux folder holds one so named.
     if (shape.device) {
         memset(record, 0, sizeof *record);
@@ -254,9 +270,8 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     if (keeps && shape.plain) {
         // A name that exists exactly as written is the first match, whatever else the
         // directory holds, so it needs no listing: its stat read ahead, or one stat now.
-        LookupStat st;
-        if (foreseen_stat(pattern, shape, &st) == NOT_FORESEEN) st = stat_as_written(pattern, shape, &memo);
-        if (st.regular) return take_exact(record, pattern, length, shape.last_at, st);
+        if (!foreseen) st = stat_as_written(pattern, shape, &memo);
+        if (st.regular) return take_exact(record, pattern, length, shape.last_at, st, foreseen);
     }
     SearchState s;
     memset(&s, 0, sizeof s);

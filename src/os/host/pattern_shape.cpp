@@ -28,7 +28,7 @@ bool ends_stem(char c) { return c == '.' || c == ':' || c == ' '; }
 // Whether name, count bytes, may be a device name: only then is it asked in full. Device
 // stems are three or four bytes and begin with one of the letters of CON, PRN, AUX, NUL,
 // COMn and LPTn; a longer name is one only if its fourth or fifth byte ends the stem.
-bool may_be_device(const char* name, size_t count) {
+bool may_be_device(const char* name, uint32_t count) {
     if (count < 3) return false;
     unsigned char first = static_cast<unsigned char>(name[0] & 0xDF);
     if (first != 'C' && first != 'P' && first != 'A' && first != 'N' && first != 'L') return false;
@@ -39,9 +39,9 @@ bool may_be_device(const char* name, size_t count) {
 
 PatternShape shape_of(const char* pattern) {
     // A drive holds no separator or wildcard, so the pass may start at the pattern's start.
-    size_t last_at = is_letter(static_cast<unsigned char>(pattern[0])) && pattern[1] == ':' ? 2 : 0;
+    uint32_t last_at = is_letter(static_cast<unsigned char>(pattern[0])) && pattern[1] == ':' ? 2 : 0;
     bool wildcard = false;
-    size_t i = 0;
+    uint32_t i = 0;
     for (;; ++i) {
         Kind kind = table.kinds[static_cast<unsigned char>(pattern[i])];
         if (kind == ORDINARY) continue;
@@ -59,7 +59,7 @@ PatternShape shape_of(const char* pattern) {
     const char* last = pattern + last_at;
     shape.plain = !wildcard && *last && *last != '.';
     // A device name follows a ":" in second place even after a byte no drive begins with.
-    size_t device_at = last_at < 2 && pattern[0] && pattern[1] == ':' ? 2 : last_at;
+    uint32_t device_at = last_at < 2 && pattern[0] && pattern[1] == ':' ? 2 : last_at;
     shape.device = may_be_device(pattern + device_at, i - device_at) && device_component(pattern + device_at);
     return shape;
 }

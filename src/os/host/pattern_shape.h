@@ -1,13 +1,14 @@
 // What a lookup needs to know of a pattern's text before it touches a file, found in one
 // pass: every search asks all of it, and most are over in a single stat.
 #pragma once
-#include <stddef.h>
+#include <stdint.h>
 
+// Small enough to be returned in registers.
 struct PatternShape {
-    size_t length;   // bytes before the NUL
-    size_t last_at;  // where the last component begins, as last_component_at says
-    bool device;     // the last component names a device, as names_a_device says
-    bool plain;      // the last component is a plain name, as plain_last_component says
+    uint32_t length;   // bytes before the NUL
+    uint32_t last_at;  // where the last component begins, as last_component_at says
+    bool device;       // the last component names a device, as names_a_device says
+    bool plain;        // the last component is a plain name, as plain_last_component says
 };
 
 PatternShape shape_of(const char* pattern);

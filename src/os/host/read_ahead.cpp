@@ -59,7 +59,10 @@ enum : int { PENDING, TAKEN, DONE };
 struct Slot {
     const char* pattern;
     std::atomic<int> state;
-    LookupStat result;  // written before the state is DONE: the pattern's stat_as_written
+    // Both written before the state is DONE: the pattern's shape and, unless it names a
+    // device, its stat_as_written.
+    PatternShape shape;
+    LookupStat result;
 };
 
 struct Ahead {
@@ -86,14 +89,13 @@ struct Ahead {
 // Both live on the heap and are never destroyed, so that a process ending while workers
 // still run never pulls their data from under them. The list is made at its first use, by
 // when an allocation that fails halts the run as any other.
-std::vector<const char*>* foreseen;
-bool foreseen_all;  // foresee_done was called and nothing has been started since
-unsigned searches;  // searches since then, while reading ahead has not begun
+std::vector<const char*>* written;  // every foreseen pattern, kept for the run as a spelling
+size_t first_unread;                // where the patterns begin in written that are still to be read ahead
+bool foreseen_all;                  // foresee_done was called and nothing has been started since
+unsigned searches;                  // searches since then, while reading ahead has not begun
 Ahead* ahead;
 
-// Every foreseen pattern, kept for the run as a spelling the makefile wrote; indexed by the
-// key of spelling_key at the first question.
-std::vector<const char*>* written;
+// The written spellings indexed by the key of spelling_key at the first question.
 std::unordered_multimap<std::string, const char*>* by_key;
 
 // A spelling with a-z upper-cased and every "\\" read as "/".
@@ -111,8 +113,9 @@ bool claim(Slot& slot) {
 // The main thread's memo of the day packed last; each worker keeps its own.
 DayMemo main_memo = {-1, 0};
 
-void fill(Slot& slot, const PatternShape& shape, DayMemo* memo) {
-    slot.result = stat_as_written(slot.pattern, shape, memo);
+void fill(Slot& slot, DayMemo* memo) {
+    slot.shape = shape_of(slot.pattern);
+    slot.result = slot.shape.device ? LookupStat{} : stat_as_written(slot.pattern, slot.shape, memo);
     slot.state.store(DONE, std::memory_order_release);
 }
 
@@ -143,7 +146,7 @@ void* work(void* argument) {
         if (first >= a.count) return nullptr;
         for (uint32_t i = first; i < first + RUN && i < a.count; ++i) {
             if (a.stop.load(std::memory_order_relaxed)) return nullptr;
-            if (claim(a.slots[i])) fill(a.slots[i], shape_of(a.slots[i].pattern), &memo);
+            if (claim(a.slots[i])) fill(a.slots[i], &memo);
         }
     }
 }
@@ -203,21 +206,18 @@ uint32_t* table_place(Ahead& a, const char* pattern) {
 // the table.
 void begin_reading_ahead() {
     std::vector<int> processors;
-    if (foreseen->size() >= FEWEST_NAMES) processors = spare_processors();
-    if (processors.empty()) {
-        foreseen->clear();
-        return;
-    }
+    size_t first = first_unread;
+    first_unread = written->size();
+    if (first_unread - first >= FEWEST_NAMES) processors = spare_processors();
+    if (processors.empty()) return;
     ahead = new Ahead;
     Ahead& a = *ahead;
-    a.count = static_cast<uint32_t>(foreseen->size());
+    a.count = static_cast<uint32_t>(first_unread - first);
     a.slots.reset(new Slot[a.count]);
     for (uint32_t i = 0; i < a.count; ++i) {
-        a.slots[i].pattern = (*foreseen)[i];
+        a.slots[i].pattern = (*written)[first + i];
         a.slots[i].state.store(PENDING, std::memory_order_relaxed);
     }
-    foreseen->clear();
-    foreseen->shrink_to_fit();
     for (int processor : processors) {
         pthread_attr_t& attributes = a.attributes[a.workers];
         if (pthread_attr_init(&attributes) != 0) break;
@@ -294,14 +294,12 @@ bool workers_ended(pthread_t first) {
 
 void foresee_lookup(const char* pattern) {
     if (ahead || foreseen_all) return;
-    if (!foreseen) foreseen = new std::vector<const char*>;
-    foreseen->push_back(pattern);
     if (!written) written = new std::vector<const char*>;
     written->push_back(pattern);
 }
 
 void foresee_done() {
-    foreseen_all = !ahead && foreseen && !foreseen->empty();
+    foreseen_all = !ahead && written && written->size() > first_unread;
     searches = 0;
 }
 
@@ -330,7 +328,7 @@ LookupStat stat_as_written(const char* pattern, const PatternShape& shape, DayMe
     return exact_host_path(pattern, host, sizeof host) ? stat_for_lookup(host, memo) : LookupStat{};
 }
 
-Foreseen foreseen_stat(const char* pattern, const PatternShape& shape, LookupStat* st) {
+Foreseen foreseen_stat(const char* pattern, PatternShape* shape, LookupStat* st) {
     if (!ahead) {
         if (!foreseen_all || ++searches < 2) return NOT_FORESEEN;
         read_ahead_due();
@@ -340,18 +338,20 @@ Foreseen foreseen_stat(const char* pattern, const PatternShape& shape, LookupSta
     if (place == FREE) return NOT_FORESEEN;
     Slot& slot = ahead->slots[place];
     if (claim(slot)) {
-        fill(slot, shape, &main_memo);
+        fill(slot, &main_memo);
         follow(*ahead, place);
     } else if (!ends_soon(slot)) {
-        *st = stat_as_written(pattern, shape, &main_memo);
+        *shape = shape_of(pattern);
+        *st = shape->device ? LookupStat{} : stat_as_written(pattern, *shape, &main_memo);
         return FORESEEN;
     }
+    *shape = slot.shape;
     *st = slot.result;
     return FORESEEN;
 }
 
 void end_read_ahead() {
-    if (foreseen) foreseen->clear();
+    if (written) first_unread = written->size();
     foreseen_all = false;
     if (!ahead) return;
     ahead->stop.store(true, std::memory_order_relaxed);

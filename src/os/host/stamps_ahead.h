@@ -26,11 +26,11 @@ LookupStat stat_for_lookup(const char* host, DayMemo* memo);
 // written: all default when its last component is not a plain name or its stat fails.
 LookupStat stat_as_written(const char* pattern, const PatternShape& shape, DayMemo* memo);
 
-// For pattern, this very text as foreseen, whose last component is a plain name (no
-// wildcard, no leading "."): FORESEEN with its stat_as_written in st, read ahead, or read
-// now if no worker has come to it yet. NOT_FORESEEN for a pattern that was not foreseen, or
-// while reading ahead has not begun.
-Foreseen foreseen_stat(const char* pattern, const PatternShape& shape, LookupStat* st);
+// For pattern, this very text as foreseen: FORESEEN with its shape_of in shape and, unless
+// it names a device, its stat_as_written in st, read ahead, or read now if no worker has
+// come to it yet. NOT_FORESEEN for a pattern that was not foreseen, or while reading ahead
+// has not begun.
+Foreseen foreseen_stat(const char* pattern, PatternShape* shape, LookupStat* st);
 
 // The foreseen patterns that spell pattern otherwise, with other letter cases or the other
 // separator: the makefile's own spellings of a name, kept for the whole run.
