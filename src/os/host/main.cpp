@@ -1,7 +1,10 @@
 // The host build's start-up: a closed pipe on standard output must not kill VEXIL (write
 // errors are ignored instead), a failed allocation anywhere in the host platform's library
 // containers ends the run with the out-of-memory halt rather than an exception, and the
-// environment it was started with is recorded.
+// environment it was started with is recorded. The reading-ahead workers allocate only what
+// the C library takes for each thread it starts; in one shared arena that costs the first
+// worker, which starts the others, no arena of its own (four system calls before it does).
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@ int main(int argc, char** argv) {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
     std::set_new_handler(out_of_memory);
+    mallopt(M_ARENA_MAX, 1);
     record_environment(environ);
     return vexil_main(argc, argv);
 }
