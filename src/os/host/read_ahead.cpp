@@ -25,7 +25,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,10 +53,10 @@ const unsigned MAX_STREAMS = 4;
 // to end by itself once that stat returns, and its data is never freed.
 const long STOP_WAIT_NS = 200 * 1000 * 1000;
 
+// PENDING is 0, so that the fresh zeroed pages of a new slot array need no writing.
 enum : int { PENDING, TAKEN, DONE };
 
 struct Slot {
-    const char* pattern;
     std::atomic<int> state;
     // Both written before the state is DONE: the pattern's shape and, unless it names a
     // device, its stat_as_written.
@@ -65,8 +64,12 @@ struct Slot {
     LookupStat result;
 };
 
+// The slots are allocated zeroed and not written by the main thread, so that the workers,
+// not it, take the page faults of their first writes; the patterns are read in place from
+// the written list, which is never reallocated while a worker may read it.
 struct Ahead {
-    std::unique_ptr<Slot[]> slots;
+    const char* const* patterns = nullptr;
+    Slot* slots = nullptr;
     uint32_t count = 0;
     std::vector<uint32_t> table;  // open addressing on the pattern's address: a slot, or FREE
     // The next slot of each stream; streams holds how many are in use.
@@ -79,6 +82,7 @@ struct Ahead {
     unsigned workers = 0;
     ~Ahead() {
         for (unsigned i = 0; i < workers; ++i) pthread_attr_destroy(&attributes[i]);
+        free(slots);
     }
     pthread_t first;
     bool started = false;
@@ -113,9 +117,9 @@ bool claim(Slot& slot) {
 // The main thread's memo of the day packed last; each worker keeps its own.
 DayMemo main_memo = {-1, 0};
 
-void fill(Slot& slot, DayMemo* memo) {
-    slot.shape = shape_of(slot.pattern);
-    slot.result = slot.shape.device ? LookupStat{} : stat_as_written(slot.pattern, slot.shape, memo);
+void fill(Slot& slot, const char* pattern, DayMemo* memo) {
+    slot.shape = shape_of(pattern);
+    slot.result = slot.shape.device ? LookupStat{} : stat_as_written(pattern, slot.shape, memo);
     slot.state.store(DONE, std::memory_order_release);
 }
 
@@ -146,7 +150,7 @@ void* work(void* argument) {
         if (first >= a.count) return nullptr;
         for (uint32_t i = first; i < first + RUN && i < a.count; ++i) {
             if (a.stop.load(std::memory_order_relaxed)) return nullptr;
-            if (claim(a.slots[i])) fill(a.slots[i], &memo);
+            if (claim(a.slots[i])) fill(a.slots[i], a.patterns[i], &memo);
         }
     }
 }
@@ -198,7 +202,7 @@ uint32_t* table_place(Ahead& a, const char* pattern) {
         static_cast<size_t>((reinterpret_cast<uintptr_t>(pattern) * 0x9E3779B97F4A7C15u) >> 20) & mask;
     for (;; at = (at + 1) & mask) {
         uint32_t& place = a.table[at];
-        if (place == FREE || a.slots[place].pattern == pattern) return &place;
+        if (place == FREE || a.patterns[place] == pattern) return &place;
     }
 }
 
@@ -210,14 +214,14 @@ void begin_reading_ahead() {
     first_unread = written->size();
     if (first_unread - first >= FEWEST_NAMES) processors = spare_processors();
     if (processors.empty()) return;
+    // Reading ahead is a hint: without memory for its slots, none is read ahead.
+    Slot* slots = static_cast<Slot*>(calloc(first_unread - first, sizeof(Slot)));
+    if (!slots) return;
     ahead = new Ahead;
     Ahead& a = *ahead;
     a.count = static_cast<uint32_t>(first_unread - first);
-    a.slots.reset(new Slot[a.count]);
-    for (uint32_t i = 0; i < a.count; ++i) {
-        a.slots[i].pattern = (*written)[first + i];
-        a.slots[i].state.store(PENDING, std::memory_order_relaxed);
-    }
+    a.slots = slots;
+    a.patterns = written->data() + first;
     for (int processor : processors) {
         pthread_attr_t& attributes = a.attributes[a.workers];
         if (pthread_attr_init(&attributes) != 0) break;
@@ -241,7 +245,7 @@ void begin_reading_ahead() {
     while (size < 2 * size_t{a.count}) size *= 2;
     a.table.assign(size, FREE);
     for (uint32_t i = 0; i < a.count; ++i) {
-        uint32_t* place = table_place(a, a.slots[i].pattern);
+        uint32_t* place = table_place(a, a.patterns[i]);
         if (*place == FREE) *place = i;
     }
 }
@@ -338,7 +342,7 @@ Foreseen foreseen_stat(const char* pattern, PatternShape* shape, LookupStat* st)
     if (place == FREE) return NOT_FORESEEN;
     Slot& slot = ahead->slots[place];
     if (claim(slot)) {
-        fill(slot, &main_memo);
+        fill(slot, pattern, &main_memo);
         follow(*ahead, place);
     } else if (!ends_soon(slot)) {
         *shape = shape_of(pattern);
@@ -356,8 +360,14 @@ void end_read_ahead() {
     if (!ahead) return;
     ahead->stop.store(true, std::memory_order_relaxed);
     bool ended = !ahead->started || workers_ended(ahead->first);
-    if (!ended) pthread_detach(ahead->first);
-    if (ended) delete ahead;
+    if (ended) {
+        delete ahead;
+    } else {
+        // The worker left behind may still read its patterns: the list it reads is kept
+        // as it is, and patterns foreseen from now on go to a copy.
+        pthread_detach(ahead->first);
+        written = new std::vector<const char*>(*written);
+    }
     ahead = nullptr;
 }
 
