@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -64,12 +65,14 @@ struct Slot {
     LookupStat result;
 };
 
-// The slots are allocated zeroed and not written by the main thread, so that the workers,
-// not it, take the page faults of their first writes; the patterns are read in place from
+// The slots are fresh zeroed pages of their own (calloc clears what the heap held, and
+// so touches it) and not written by the main thread, so that the workers, not it, take the
+// page faults of their first writes; the patterns are read in place from
 // the written list, which is never reallocated while a worker may read it.
 struct Ahead {
     const char* const* patterns = nullptr;
     Slot* slots = nullptr;
+    size_t slots_size = 0;
     uint32_t count = 0;
     std::vector<uint32_t> table;  // open addressing on the pattern's address: a slot, or FREE
     // The next slot of each stream; streams holds how many are in use.
@@ -82,7 +85,7 @@ struct Ahead {
     unsigned workers = 0;
     ~Ahead() {
         for (unsigned i = 0; i < workers; ++i) pthread_attr_destroy(&attributes[i]);
-        free(slots);
+        munmap(slots, slots_size);
     }
     pthread_t first;
     bool started = false;
@@ -215,12 +218,14 @@ void begin_reading_ahead() {
     if (first_unread - first >= FEWEST_NAMES) processors = spare_processors();
     if (processors.empty()) return;
     // Reading ahead is a hint: without memory for its slots, none is read ahead.
-    Slot* slots = static_cast<Slot*>(calloc(first_unread - first, sizeof(Slot)));
-    if (!slots) return;
+    size_t slots_size = (first_unread - first) * sizeof(Slot);
+    void* slots = mmap(nullptr, slots_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (slots == MAP_FAILED) return;
     ahead = new Ahead;
     Ahead& a = *ahead;
     a.count = static_cast<uint32_t>(first_unread - first);
-    a.slots = slots;
+    a.slots = static_cast<Slot*>(slots);
+    a.slots_size = slots_size;
     a.patterns = written->data() + first;
     for (int processor : processors) {
         pthread_attr_t& attributes = a.attributes[a.workers];
