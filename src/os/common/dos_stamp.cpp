@@ -4,7 +4,7 @@
 
 namespace {
 
-const uint32_t SECONDS_PER_DAY = 86400;
+const long long SECONDS_PER_DAY = 86400;
 const long long FIRST_SECOND = 315532800;  // 1980-01-01 00:00:00
 const long long LAST_SECOND = 4354819199;  // 2107-12-31 23:59:59
 
@@ -32,23 +32,32 @@ CivilDate civil_from_days(long long days) {
 }  // namespace
 
 void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
-    DayMemo memo = {-1, 0};
-    pack_dos_stamp(seconds, date, time, &memo);
+    if (seconds < FIRST_SECOND) seconds = FIRST_SECOND;
+    if (seconds > LAST_SECOND) seconds = LAST_SECOND;
+    long long days = seconds / SECONDS_PER_DAY;
+    unsigned of_day = static_cast<unsigned>(seconds - days * SECONDS_PER_DAY);
+    CivilDate civil = civil_from_days(days);
+    *date = static_cast<uint16_t>(((civil.year - 1980) << 9) | (civil.month << 5) | civil.day);
+    *time = static_cast<uint16_t>(((of_day / 3600) << 11) | ((of_day / 60 % 60) << 5) | (of_day % 60 / 2));
 }
 
 void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time, DayMemo* memo) {
-    if (seconds < FIRST_SECOND) seconds = FIRST_SECOND;
-    if (seconds > LAST_SECOND) seconds = LAST_SECOND;
-    // The range holds fewer than 2^32 seconds and begins at a midnight, so the rest is
-    // 32-bit arithmetic.
-    uint32_t since_first = static_cast<uint32_t>(seconds - FIRST_SECOND);
-    long long days = FIRST_SECOND / SECONDS_PER_DAY + since_first / SECONDS_PER_DAY;
-    unsigned of_day = since_first % SECONDS_PER_DAY;
-    if (memo->day != days) {
-        CivilDate civil = civil_from_days(days);
-        memo->day = days;
-        memo->date = static_cast<uint16_t>(((civil.year - 1980) << 9) | (civil.month << 5) | civil.day);
+    // The range holds fewer than 2^32 seconds and begins at a midnight, so the day and the
+    // time of day are 32-bit arithmetic; a new day takes the full packing.
+    if (seconds >= FIRST_SECOND && seconds <= LAST_SECOND) {
+        uint32_t since_first = static_cast<uint32_t>(seconds - FIRST_SECOND);
+        long long day = FIRST_SECOND / SECONDS_PER_DAY + since_first / 86400u;
+        if (memo->day == day) {
+            unsigned of_day = since_first % 86400u;
+            *date = memo->date;
+            *time = static_cast<uint16_t>(((of_day / 3600) << 11) | ((of_day / 60 % 60) << 5) |
+                                          (of_day % 60 / 2));
+            return;
+        }
+        memo->day = day;
+        pack_dos_stamp(seconds, date, time);
+        memo->date = *date;
+        return;
     }
-    *date = memo->date;
-    *time = static_cast<uint16_t>(((of_day / 3600) << 11) | ((of_day / 60 % 60) << 5) | (of_day % 60 / 2));
+    pack_dos_stamp(seconds, date, time);
 }
