@@ -29,6 +29,11 @@ CivilDate civil_from_days(long long days) {
     return date;
 }
 
+// The time word of a second of the day: DOS counts its seconds in twos.
+uint16_t time_word(unsigned of_day) {
+    return static_cast<uint16_t>(((of_day / 3600) << 11) | ((of_day / 60 % 60) << 5) | (of_day % 60 / 2));
+}
+
 }  // namespace
 
 void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
@@ -38,7 +43,7 @@ void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
     unsigned of_day = static_cast<unsigned>(seconds - days * SECONDS_PER_DAY);
     CivilDate civil = civil_from_days(days);
     *date = static_cast<uint16_t>(((civil.year - 1980) << 9) | (civil.month << 5) | civil.day);
-    *time = static_cast<uint16_t>(((of_day / 3600) << 11) | ((of_day / 60 % 60) << 5) | (of_day % 60 / 2));
+    *time = time_word(of_day);
 }
 
 void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time, DayMemo* memo) {
@@ -48,10 +53,8 @@ void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time, DayMemo* 
         uint32_t since_first = static_cast<uint32_t>(seconds - FIRST_SECOND);
         long long day = FIRST_SECOND / SECONDS_PER_DAY + since_first / 86400u;
         if (memo->day == day) {
-            unsigned of_day = since_first % 86400u;
             *date = memo->date;
-            *time = static_cast<uint16_t>(((of_day / 3600) << 11) | ((of_day / 60 % 60) << 5) |
-                                          (of_day % 60 / 2));
+            *time = time_word(since_first % 86400u);
             return;
         }
         memo->day = day;
