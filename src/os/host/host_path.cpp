@@ -132,15 +132,6 @@ bool resolve_host_directory(const char* path, std::string* dir, std::string* las
     return known.found;
 }
 
-bool plain_last_component(const char* pattern, const char** last) {
-    *last = last_component(pattern);
-    for (const char* p = *last; *p; ++p)
-        if (*p == '*' || *p == '?') return false;
-    return **last && **last != '.';
-}
-
-const char* last_component(const char* pattern) { return pattern + last_component_at(pattern); }
-
 std::string upper_ascii(const std::string& text) {
     std::string upper = text;
     for (char& c : upper) c = upper_letter(c);

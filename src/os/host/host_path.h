@@ -25,9 +25,6 @@ bool resolve_host_path(const char* path, std::string* host);
 // no heap, so any thread may call it.
 bool exact_host_path(const char* pattern, char* host, size_t capacity);
 
-// The last component of pattern: what follows its last separator, or its drive.
-const char* last_component(const char* pattern);
-
 // text with a-z upper-cased, as DOS upper-cases names.
 std::string upper_ascii(const std::string& text);
 
@@ -41,10 +38,6 @@ struct HostStat {
 
 // stat of a host path, now. Touches no listing and no heap, so any thread may call it.
 HostStat stat_host(const char* host);
-
-// The last component of pattern, in last, and whether it is a plain name: not empty, not
-// beginning with ".", without a wildcard.
-bool plain_last_component(const char* pattern, const char** last);
 
 // The host path of name within host directory dir (as given by resolve_host_directory).
 std::string join_host_path(const std::string& dir, const std::string& name);

@@ -22,7 +22,6 @@
 #include "base/text.h"
 #include "os/common/dos_devices.h"
 #include "os/common/dos_match.h"
-#include "os/common/dos_stamp.h"
 #include "os/host/dir_listing.h"
 #include "os/host/host_path.h"
 #include "os/host/pattern_shape.h"
@@ -66,9 +65,6 @@ FindResult refuse(const char* name) {
     refused_name = name;
     return FIND_NAME_TOO_LONG;
 }
-
-// The memo of the stamps this thread packs for searches.
-DayMemo memo = {-1, 0};
 
 // Fills the record's match for an ordinary file whose name is last (size bytes).
 FindResult take_file(FindRecord* record, const char* last, size_t size, const LookupStat& st) {
@@ -187,7 +183,7 @@ FindResult next_spelling(FindRecord* record, SearchState& s) {
         uint32_t number = s.next++;
         if (number == s.skip) continue;
         spell(last.c_str(), last.size(), number, &spelling[0]);
-        LookupStat st = stat_for_lookup(join_host_path(dir, spelling).c_str(), &memo);
+        LookupStat st = stat_for_lookup(join_host_path(dir, spelling).c_str());
         if (st.regular) return take_file(record, spelling.c_str(), spelling.size(), st);
     }
     return FIND_NONE;
@@ -233,10 +229,9 @@ FindResult advance(FindRecord* record) {
 
 // A plain name that missed where a listing that could not be read was needed: the
 // spellings that need no listing, the makefile's own of it and its lower case, each with
-// one stat of every component as written.
-FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, size_t length) {
-    const char* last;
-    if (!plain_last_component(pattern, &last)) return FIND_NONE;
+// one stat of every component as written; shape is the pattern's.
+FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, const PatternShape& shape) {
+    if (!shape.plain) return FIND_NONE;
     std::vector<std::string> spellings;
     for (const char* spelling : written_spellings(pattern)) spellings.push_back(spelling);
     std::string lower = pattern;
@@ -245,9 +240,8 @@ FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, size_
     for (const std::string& spelling : spellings) {
         char host[PATH_MAX];
         if (!exact_host_path(spelling.c_str(), host, sizeof host)) continue;
-        LookupStat st = stat_for_lookup(host, &memo);
-        if (st.regular)
-            return take_exact(record, pattern, length, static_cast<size_t>(last - pattern), st, false);
+        LookupStat st = stat_for_lookup(host);
+        if (st.regular) return take_exact(record, pattern, shape.length, shape.last_at, st, false);
     }
     return FIND_NONE;
 }
@@ -270,7 +264,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     if (keeps && shape.plain) {
         // A name that exists exactly as written is the first match, whatever else the
         // directory holds, so it needs no listing: its stat read ahead, or one stat now.
-        if (!foreseen) st = stat_as_written(pattern, shape, &memo);
+        if (!foreseen) st = stat_as_written(pattern, shape);
         if (st.regular) return take_exact(record, pattern, length, shape.last_at, st, foreseen);
     }
     SearchState s;
@@ -293,7 +287,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     memcpy(record->state, &s, sizeof s);
     FindResult found = advance(record);
     if (found == FIND_NONE && keeps && unreadable_listings_met() != unreadable_before)
-        return find_spelled_otherwise(record, pattern, length);
+        return find_spelled_otherwise(record, pattern, shape);
     return found;
 }
 

@@ -8,7 +8,7 @@ struct PatternShape {
     uint32_t length;   // bytes before the NUL
     uint32_t last_at;  // where the last component begins, as last_component_at says
     bool device;       // the last component names a device, as names_a_device says
-    bool plain;        // the last component is a plain name, as plain_last_component says
+    bool plain;        // the last component is a plain name: not empty, no leading ".", no wildcard
 };
 
 PatternShape shape_of(const char* pattern);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "os/common/dos_stamp.h"
 #include "os/host/host_path.h"
 #include "os/host/stamps_ahead.h"
 
@@ -59,8 +60,7 @@ enum : int { PENDING, TAKEN, DONE };
 
 struct Slot {
     std::atomic<int> state;
-    // Both written before the state is DONE: the pattern's shape and, unless it names a
-    // device, its stat_as_written.
+    // Both written before the state is DONE: the pattern's shape and its stat_as_written.
     PatternShape shape;
     LookupStat result;
 };
@@ -117,12 +117,12 @@ bool claim(Slot& slot) {
     return slot.state.compare_exchange_strong(expected, TAKEN, std::memory_order_acquire);
 }
 
-// The main thread's memo of the day packed last; each worker keeps its own.
-DayMemo main_memo = {-1, 0};
+// Each thread's memo of the day it packed last.
+thread_local DayMemo memo = {-1, 0};
 
-void fill(Slot& slot, const char* pattern, DayMemo* memo) {
+void fill(Slot& slot, const char* pattern) {
     slot.shape = shape_of(pattern);
-    slot.result = slot.shape.device ? LookupStat{} : stat_as_written(pattern, slot.shape, memo);
+    slot.result = stat_as_written(pattern, slot.shape);
     slot.state.store(DONE, std::memory_order_release);
 }
 
@@ -144,7 +144,6 @@ bool ends_soon(const Slot& slot) {
 // Each worker takes its runs from the streams in turn, until every stream has passed the end.
 void* work(void* argument) {
     Ahead& a = *static_cast<Ahead*>(argument);
-    DayMemo memo = {-1, 0};
     for (unsigned turn = 0;; ++turn) {
         unsigned streams = a.streams.load(std::memory_order_acquire);
         uint32_t first = a.count;
@@ -153,7 +152,7 @@ void* work(void* argument) {
         if (first >= a.count) return nullptr;
         for (uint32_t i = first; i < first + RUN && i < a.count; ++i) {
             if (a.stop.load(std::memory_order_relaxed)) return nullptr;
-            if (claim(a.slots[i])) fill(a.slots[i], a.patterns[i], &memo);
+            if (claim(a.slots[i])) fill(a.slots[i], a.patterns[i]);
         }
     }
 }
@@ -318,23 +317,23 @@ void read_ahead_due() {
     begin_reading_ahead();
 }
 
-LookupStat stat_for_lookup(const char* host, DayMemo* memo) {
+LookupStat stat_for_lookup(const char* host) {
     LookupStat found = {};
     HostStat st = stat_host(host);
     if (!st.regular) return found;
     found.regular = true;
     found.size = st.size;
-    pack_dos_stamp(st.mtime, &found.date, &found.time, memo);
+    pack_dos_stamp(st.mtime, &found.date, &found.time, &memo);
     return found;
 }
 
-LookupStat stat_as_written(const char* pattern, const PatternShape& shape, DayMemo* memo) {
-    if (!shape.plain) return LookupStat{};
+LookupStat stat_as_written(const char* pattern, const PatternShape& shape) {
+    if (!shape.plain || shape.device) return LookupStat{};
     // A bare name is its own host path. No worker allocates: running out of memory must
     // halt the main thread only.
-    if (shape.last_at == 0) return stat_for_lookup(pattern, memo);
+    if (shape.last_at == 0) return stat_for_lookup(pattern);
     char host[PATH_MAX];
-    return exact_host_path(pattern, host, sizeof host) ? stat_for_lookup(host, memo) : LookupStat{};
+    return exact_host_path(pattern, host, sizeof host) ? stat_for_lookup(host) : LookupStat{};
 }
 
 Foreseen foreseen_stat(const char* pattern, PatternShape* shape, LookupStat* st) {
@@ -347,11 +346,11 @@ Foreseen foreseen_stat(const char* pattern, PatternShape* shape, LookupStat* st)
     if (place == FREE) return NOT_FORESEEN;
     Slot& slot = ahead->slots[place];
     if (claim(slot)) {
-        fill(slot, pattern, &main_memo);
+        fill(slot, pattern);
         follow(*ahead, place);
     } else if (!ends_soon(slot)) {
         *shape = shape_of(pattern);
-        *st = shape->device ? LookupStat{} : stat_as_written(pattern, *shape, &main_memo);
+        *st = stat_as_written(pattern, *shape);
         return FORESEEN;
     }
     *shape = slot.shape;

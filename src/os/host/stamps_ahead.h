@@ -5,7 +5,6 @@
 #pragma once
 #include <vector>
 
-#include "os/common/dos_stamp.h"
 #include "os/host/host_path.h"
 #include "os/host/pattern_shape.h"
 
@@ -18,18 +17,18 @@ struct LookupStat {
     uint32_t size;
 };
 
-// The LookupStat of a host path, its stamp packed with memo, the calling thread's own.
+// The LookupStat of a host path, its stamp packed with the calling thread's day memo.
 // Touches no heap, so any thread may call it.
-LookupStat stat_for_lookup(const char* host, DayMemo* memo);
+LookupStat stat_for_lookup(const char* host);
 
 // The LookupStat of pattern, whose shape is shape, with every component taken exactly as
-// written: all default when its last component is not a plain name or its stat fails.
-LookupStat stat_as_written(const char* pattern, const PatternShape& shape, DayMemo* memo);
+// written: all default when its last component is not a plain name, names a device, or its
+// stat fails.
+LookupStat stat_as_written(const char* pattern, const PatternShape& shape);
 
-// For pattern, this very text as foreseen: FORESEEN with its shape_of in shape and, unless
-// it names a device, its stat_as_written in st, read ahead, or read now if no worker has
-// come to it yet. NOT_FORESEEN for a pattern that was not foreseen, or while reading ahead
-// has not begun.
+// For pattern, this very text as foreseen: FORESEEN with its shape_of in shape and its
+// stat_as_written in st, read ahead, or read now if no worker has come to it yet.
+// NOT_FORESEEN for a pattern that was not foreseen, or while reading ahead has not begun.
 Foreseen foreseen_stat(const char* pattern, PatternShape* shape, LookupStat* st);
 
 // The foreseen patterns that spell pattern otherwise, with other letter cases or the other

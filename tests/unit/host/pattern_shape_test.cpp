@@ -11,9 +11,17 @@
 #include "../device_rows.h"
 #include "os/common/dos_devices.h"
 #include "os/common/dos_names.h"
-#include "os/host/host_path.h"
 
 namespace {
+
+// Whether the last component is a plain name, by its own walk: not empty, not beginning
+// with ".", without a wildcard.
+bool plain_by_walk(const char* pattern) {
+    const char* last = pattern + last_component_at(pattern);
+    for (const char* p = last; *p; ++p)
+        if (*p == '*' || *p == '?') return false;
+    return *last && *last != '.';
+}
 
 TEST(PatternShapeTest, AgreesWithEachWalk) {
     std::vector<std::string> patterns = {
@@ -29,12 +37,10 @@ TEST(PatternShapeTest, AgreesWithEachWalk) {
     for (const std::string& pattern : patterns) {
         const char* text = pattern.c_str();
         PatternShape shape = shape_of(text);
-        const char* last;
-        bool plain = plain_last_component(text, &last);
         EXPECT_EQ(shape.length, strlen(text)) << pattern;
         EXPECT_EQ(shape.last_at, last_component_at(text)) << pattern;
         EXPECT_EQ(shape.device, names_a_device(text)) << pattern;
-        EXPECT_EQ(shape.plain, plain) << pattern;
+        EXPECT_EQ(shape.plain, plain_by_walk(text)) << pattern;
     }
 }
 
