@@ -66,16 +66,15 @@ FindResult take(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* u
     return FIND_MATCH;
 }
 
-// A plain name: Windows finds at most the one entry of that name, which must carry it as
-// its long name, not as its short one.
-FindResult find_plain(FindRecord* record, const char* pattern) {
+// A plain name, whose last component is component: Windows finds at most the one entry of
+// that name, which must carry it as its long name, not as its short one.
+FindResult find_plain(FindRecord* record, const char* pattern, const char* component) {
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA(pattern, &entry);
     if (search == INVALID_HANDLE_VALUE) return FIND_NONE;
     FindClose(search);
     char upper[MAX_PATH];
-    return matching_name(entry, pattern + last_component_at(pattern), upper) ? take(record, entry, upper)
-                                                                             : FIND_NONE;
+    return matching_name(entry, component, upper) ? take(record, entry, upper) : FIND_NONE;
 }
 
 // The match after s.last in the order of upper-cased names. Windows lists only the names
@@ -132,11 +131,9 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     for (const char* p = component; *p; ++p) wildcard = wildcard || is_wildcard(*p);
     if (!*component) return FIND_NONE;
     // FindFirstFileA answers a device name, in any folder, with a made-up file.
-    if (!wildcard) return names_a_device(pattern) ? FIND_NONE : find_plain(record, pattern);
+    if (!wildcard) return names_a_device(pattern) ? FIND_NONE : find_plain(record, pattern, component);
     // A longer pattern than the state holds matches nothing.
-    unsigned n = text_length(pattern);
-    if (n >= sizeof s.pattern) return FIND_NONE;
-    for (unsigned i = 0; i <= n; ++i) s.pattern[i] = pattern[i];
+    if (!text_copy_bounded(s.pattern, sizeof s.pattern, pattern)) return FIND_NONE;
     s.mode = WILDCARD;
     return find_after(record, s);
 }
