@@ -117,12 +117,13 @@ const long long SETTLED_SECONDS = 2;
 // about how many names it holds.
 const long long BYTES_PER_NAME = 32;
 
-// The directory's stat, once a generation; false when it has none.
-bool probe(Listing& listing, struct stat* st) {
-    if (listing.probed == generation) return listing.probe_found;
-    listing.probed = generation;
-    listing.probe_found = stat(listing.dir.empty() ? "." : listing.dir.c_str(), st) == 0;
-    listing.size = listing.probe_found ? static_cast<long long>(st->st_size) : 0;
+// The directory's stat, in the listing's probed_stat, once a generation; false when it has none.
+bool probe(Listing& listing) {
+    if (listing.probed != generation) {
+        listing.probed = generation;
+        listing.probe_found =
+            stat(listing.dir.empty() ? "." : listing.dir.c_str(), &listing.probed_stat) == 0;
+    }
     return listing.probe_found;
 }
 
@@ -208,8 +209,8 @@ Listing& record_of(const std::string& dir, uint32_t* id) {
 // directory's stamp is unchanged since a moment when it had settled. Its entries are kept;
 // their stamps are read again, as examined in an earlier generation.
 bool confirmed(Listing& listing) {
-    struct stat st;
-    if (!listing.current || !listing.confirmable || !probe(listing, &st) || !same_directory(listing, st))
+    if (!listing.current || !listing.confirmable || !probe(listing) ||
+        !same_directory(listing, listing.probed_stat))
         return false;
     listing.current = generation;
     return true;
@@ -227,8 +228,7 @@ Listing& list_directory(const std::string& dir, uint32_t* id) {
 Listing* listing_for_miss(const std::string& dir, uint64_t others, uint32_t* id) {
     Listing& listing = record_of(dir, id);
     if (listing.current != generation && !confirmed(listing)) {
-        struct stat st;
-        if (probe(listing, &st) && others < static_cast<uint64_t>(listing.size / BYTES_PER_NAME))
+        if (probe(listing) && others < static_cast<uint64_t>(listing.probed_stat.st_size / BYTES_PER_NAME))
             return nullptr;
         read_directory(listing);
     }

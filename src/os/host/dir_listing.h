@@ -7,6 +7,7 @@
 // Owns every listing.
 #pragma once
 #include <stdint.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -37,12 +38,12 @@ struct Listing {
     // Entry indices by upper name, ties by name (bytewise); sorted at the first wildcard
     // search, as plain names never need the order.
     std::vector<uint32_t> sorted;
-    uint32_t current;  // the generation the names were read or confirmed in; 0: never read
-    bool confirmable;  // the directory had been unchanged for a while when it was read
-    bool unreadable;   // it may be searched but not read: it lists as empty
-    uint32_t probed;   // the generation of the directory's stat below; 0: none
-    bool probe_found;  // that stat succeeded
-    long long size;    // the directory's size in bytes by that stat
+    uint32_t current;         // the generation the names were read or confirmed in; 0: never read
+    bool confirmable;         // the directory had been unchanged for a while when it was read
+    bool unreadable;          // it may be searched but not read: it lists as empty
+    uint32_t probed;          // the generation of the directory's stat below; 0: none
+    bool probe_found;         // that stat succeeded
+    struct stat probed_stat;  // what it found, kept for every later question of that generation
     unsigned long long device, inode;
     long long mtime_sec, mtime_nsec;  // the directory's, just before it was read
 };
