@@ -18,6 +18,7 @@ void text_upper(char* text);
 // Inline: the scanner upper-cases every byte of a name as it reads it.
 inline char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 inline char lower_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The length of name's directory prefix: up to its last "\\" or "/", else its last ":",
 // else 0. The lookup takes "/" as a separator too, so a prefix that stopped at "\\" alone

@@ -18,8 +18,6 @@ namespace {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // The entry of listing named name, of exactly that name first, else the first of its equal
 // names in byte order; NO_ENTRY when none.
 uint32_t entry_named(const Listing& listing, const std::string& name) {
@@ -85,12 +83,8 @@ std::unordered_map<std::string, ResolvedDirectory> resolved_directories;
 bool resolve_part(const std::string& part, std::string* dir) {
     const char* p = part.c_str();
     std::string resolved;
-    if (is_letter(p[0]) && p[1] == ':') {
-        p += 2;
-        if (is_separator(*p)) resolved = "/";
-    } else if (is_separator(*p)) {
-        resolved = "/";
-    }
+    p += drive_length(p);
+    if (is_separator(*p)) resolved = "/";
     for (;;) {
         const char* end = p;
         while (*end && !is_separator(*end)) ++end;
@@ -153,7 +147,7 @@ HostStat stat_host(const char* host) {
 bool exact_host_path(const char* pattern, char* host, size_t capacity) {
     const char* p = pattern;
     size_t length = 0;
-    if (is_letter(p[0]) && p[1] == ':') p += 2;
+    p += drive_length(p);
     if (is_separator(*p)) host[length++] = '/';
     for (;;) {
         const char* end = p;

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "os/common/dos_devices.h"
+#include "os/common/dos_names.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ struct KindTable {
     }
 };
 constexpr KindTable table;
-
-bool is_letter(unsigned char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
 
 // Whether c may end the stem of a device name: "." and ":" end it, blanks may trail it.
 bool ends_stem(char c) { return c == '.' || c == ':' || c == ' '; }
@@ -39,7 +38,7 @@ bool may_be_device(const char* name, uint32_t count) {
 
 PatternShape shape_of(const char* pattern) {
     // A drive holds no separator or wildcard, so the pass may start at the pattern's start.
-    uint32_t last_at = is_letter(static_cast<unsigned char>(pattern[0])) && pattern[1] == ':' ? 2 : 0;
+    uint32_t last_at = drive_length(pattern);
     bool wildcard = false;
     uint32_t i = 0;
     for (;; ++i) {

@@ -5,8 +5,6 @@
 
 namespace {
 
-bool is_letter(char c) { return upper_letter(c) != lower_letter(c); }
-
 unsigned letters_in(const char* name, size_t length) {
     unsigned letters = 0;
     for (size_t i = 0; i < length; ++i) letters += is_letter(name[i]);
