@@ -39,12 +39,13 @@ struct Splitter {
     char tail[TAIL_SIZE];
     bool too_long;
     bool quoted;      // the command word began with a double quote (read through is_quoted)
-    bool in_quotes;   // the scan stands between two of its quotes
     unsigned quotes;  // the double quotes the command word left out
     Located located;
 
     // Where the platform takes no quoted words, the constant lets the compiler drop their code.
     bool is_quoted() const { return QUOTED_COMMAND_WORDS && quoted; }
+    // The scan stands between two of the word's quotes.
+    bool in_quotes() const { return quotes % 2 != 0; }
 
     void set_word() { text_copy_bounded(word, sizeof word, scan.token); }
 
@@ -57,7 +58,6 @@ struct Splitter {
         unsigned n = text_length(word);
         for (const char* p = scan.token; *p; ++p) {
             if (*p == '"') {
-                in_quotes = !in_quotes;
                 ++quotes;
                 continue;
             }
@@ -101,7 +101,7 @@ struct Splitter {
                 }
                 break;
             case WORD:
-                if (is_blank_or_end(event) && !(is_quoted() && in_quotes && event != EV_EOF)) {
+                if (is_blank_or_end(event) && !(is_quoted() && in_quotes() && event != EV_EOF)) {
                     locate_word();
                     state = GAP;
                 } else if (is_quoted()) {
@@ -152,7 +152,7 @@ CommandOutcome run_command(char* text) {
     start_scan(split.scan, &source);
     split.state = LEAD;
     split.word[0] = split.path[0] = split.tail[0] = '\0';
-    split.too_long = split.quoted = split.in_quotes = false;
+    split.too_long = split.quoted = false;
     split.quotes = 0;
     split.located = NOT_LOCATED;
     int event;
