@@ -288,6 +288,12 @@ uint32_t first_equal_name(const Listing& listing, const char* name, size_t lengt
     return NO_ENTRY;
 }
 
+uint32_t exact_equal_name(const Listing& listing, uint32_t first, const std::string& name) {
+    for (uint32_t i = first; i != NO_ENTRY; i = listing.entries[i].next_equal)
+        if (listing.entries[i].name == name) return i;
+    return NO_ENTRY;
+}
+
 void prefixed_names(Listing& listing, const std::string& prefix, size_t* first, size_t* last) {
     sort_listing(listing);
     const auto& entries = listing.entries;

@@ -92,6 +92,10 @@ void examine_entry(const Listing& listing, ListedEntry* entry);
 // bytes); its next_equal links lead to the others. NO_ENTRY when there is none.
 uint32_t first_equal_name(const Listing& listing, const char* name, size_t length);
 
+// Of the equal names from first (as first_equal_name gives it) on, the entry named exactly
+// name; NO_ENTRY when none is.
+uint32_t exact_equal_name(const Listing& listing, uint32_t first, const std::string& name);
+
 // Range [first, last) of positions in listing.sorted whose entries' upper-cased names begin
 // with prefix; sorts the listing first if it is not yet.
 void prefixed_names(Listing& listing, const std::string& prefix, size_t* first, size_t* last);

@@ -22,9 +22,8 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 // names in byte order; NO_ENTRY when none.
 uint32_t entry_named(const Listing& listing, const std::string& name) {
     uint32_t first = first_equal_name(listing, name.c_str(), name.size());
-    for (uint32_t i = first; i != NO_ENTRY; i = listing.entries[i].next_equal)
-        if (listing.entries[i].name == name) return i;
-    return first;
+    uint32_t exact = exact_equal_name(listing, first, name);
+    return exact != NO_ENTRY ? exact : first;
 }
 
 bool exists(const std::string& host) {

@@ -108,8 +108,7 @@ void start_listing_search(SearchState& s, Listing& listing, uint32_t id, const s
         // case first, so that the entry found is the one file_open and launch resolve to.
         s.mode = LITERAL;
         first = first_equal_name(listing, last.c_str(), last.size());
-        for (uint32_t i = static_cast<uint32_t>(first); i != NO_ENTRY; i = listing.entries[i].next_equal)
-            if (listing.entries[i].name == last) s.exact = s.skip = i;
+        s.exact = s.skip = exact_equal_name(listing, static_cast<uint32_t>(first), last);
     } else if (last.size() < sizeof s.pattern) {
         s.mode = WILDCARD;
         memcpy(s.pattern, last.c_str(), last.size() + 1);
