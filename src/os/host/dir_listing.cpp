@@ -186,10 +186,6 @@ void read_directory(Listing& listing) {
     index_names(listing);
 }
 
-}  // namespace
-
-namespace {
-
 // The record of host directory dir, made at the first call; nothing is read.
 Listing& record_of(const std::string& dir, uint32_t* id) {
     uint32_t known = id_of(dir);
