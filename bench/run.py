@@ -8,12 +8,15 @@ and to one (beside the one-thread floor); a 200-rule graph runs beside 0 and 40,
 unrelated files, 1,600 rules over 50 folders, full builds of 1,000 and 2,000 commands
 beside a bare posix_spawn+wait loop, and ladders of diamonds (two targets a level, each
 on both of the level below) of growing height. For VEXIL.COM it counts the DOS calls of a
-no-op and times the no-op in DOSBox against a reference VEXIL.COM. Prints the medians, the
+no-op and times the no-op in DOSBox against a reference VEXIL.COM. The no-op also runs with
+the read-ahead switched off, and beside a reference vexil when one is given. Prints the medians, the
 ratios VEXIL/peer (medians of the ratios within each round), the targets met or missed,
 and VEXIL's peak memory and instruction counts.
 
-usage: bench/run.py [VEXIL] [--scale X] [--profile] [--dos DIR] [--dos-reference COM]
+usage: bench/run.py [VEXIL] [--reference VEXIL] [--scale X] [--profile] [--dos DIR]
+                    [--dos-reference COM]
   VEXIL     the vexil binary (default: build/vexil of this repository, a Release build)
+  --reference  an earlier vexil to time the no-op against, in the same rounds
   --scale   multiplies the number of timed rounds (0.2 for a quick look)
   --profile also prints callgrind's hottest functions of VEXIL for each workload
   --dos     the folder of VEXIL.COM and VEXCALLS.COM (default: src/os/dos of VEXIL's build)
@@ -419,8 +422,8 @@ def dos_measures(dos_dir, reference, rounds):
 class Setup:
     """The generated workloads, their helper programs and the tools, in one temporary root."""
 
-    def __init__(self, root, vexil, make, ninja):
-        self.vexil, self.make, self.ninja = vexil, make, ninja
+    def __init__(self, root, vexil, make, ninja, reference=None):
+        self.vexil, self.make, self.ninja, self.reference = vexil, make, ninja, reference
         self.gnu = [make, "-r", "-f", "Makefile.gnu"]
         compile_c("nothing.c", os.path.join(root, "T.EXE"))
         self.spawn_floor = os.path.join(root, "spawn_floor")
@@ -461,7 +464,10 @@ def time_workloads(s, rounds):
     v = s.vexil
     t = {}
     floors = {f"threads{k}": ([s.stat_names, s.names, str(k)], s.noop) for k in s.threads}
-    t["noop"] = Rounds({"vexil": ([v], s.noop), "make": (s.gnu, s.noop), "ninja": ([s.ninja], s.noop),
+    others = {"vexil off": ([v], s.noop, {**ENV, "VEXIL_READ_AHEAD": "off"})}
+    if s.reference:
+        others["reference"] = ([s.reference], s.noop)
+    t["noop"] = Rounds({"vexil": ([v], s.noop), "make": (s.gnu, s.noop), "ninja": ([s.ninja], s.noop), **others,
                         "threads1": ([s.stat_names, s.names, "1"], s.noop), "listing": ([s.stat_floor], s.noop),
                         "empty": ([os.path.join(s.noop, "T.EXE")], s.noop), **floors}, rounds(150))
     t["best"] = t["noop"].best(list(floors))
@@ -506,6 +512,7 @@ def report(s, t):
             ("1  ... one-thread no-listing floor", noop, {"vexil": "vexil", "floor": "threads1"}),
             (f"1  ... best parallel floor ({best[7:]} pinned threads)", noop, {"vexil": "vexil", "floor": best}),
             ("1  ... a listing and a stat per entry", noop, {"vexil": "vexil", "floor": "listing"}),
+            ("1  ... read-ahead off (floor: read-ahead on)", noop, {"vexil": "vexil off", "floor": "vexil"}),
             ("1  no-op on 2 CPUs (floor: 2 threads)", two, {"vexil": "vexil", "make": "make", "ninja": "ninja",
                                                             "floor": "floor"}),
             ("1  no-op on 1 CPU (floor: 1 thread)", one, {"vexil": "vexil", "make": "make", "ninja": "ninja",
@@ -522,6 +529,8 @@ def report(s, t):
     rows += [("3a -n, the 64 KB graph, up to date", t["-n"], {"vexil": "vexil", "make": "make", "ninja": "ninja"}),
              ("3b -n, 64 KB of comments and continuations", t["-n comments"], {"vexil": "vexil", "make": "make"}),
              ("   a process that does nothing (T.EXE)", noop, {"vexil": "empty"})]
+    if s.reference:
+        rows.insert(1, ("1  ... (floor: the reference vexil)", noop, {"vexil": "vexil", "floor": "reference"}))
     print()
     print(table(rows))
 
@@ -580,6 +589,9 @@ def report(s, t):
                all(c is not None and c <= 2 * n + 10 for n, c in calls.items()))
     if dos_ratio is not None:
         target("D  DOSBox no-op at 300 targets at most 0.35 of the reference", f"{dos_ratio:.3f}", dos_ratio <= 0.35)
+    if s.reference:
+        r = noop.ratio("vexil", "reference")
+        target("1  no-op within 5 % of the reference vexil", f"{(r - 1) * 100:+.1f} %", r <= 1.05)
     e = t["env"]
     r = e.ratio(100_000, 10_000)
     target(f"4  start-up with 100,000 variables at most 10x that with 10,000 ({fmt(e.median(10_000))})",
@@ -595,6 +607,7 @@ def profile(s):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("vexil", nargs="?", default=os.path.join(REPO, "build", "vexil"))
+    parser.add_argument("--reference")
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--profile", action="store_true")
     parser.add_argument("--dos")
@@ -611,7 +624,8 @@ def main():
         sys.exit(f"bench: missing tools; apt-get install {' '.join(missing)}")
 
     with tempfile.TemporaryDirectory(prefix="vexil-bench-") as root:
-        s = Setup(root, vexil, tools["make"], tools["ninja"])
+        reference = os.path.abspath(args.reference) if args.reference else None
+        s = Setup(root, vexil, tools["make"], tools["ninja"], reference)
         print(f"VEXIL {vexil}; {len(s.ids)} rules, makefile of {len(s.graph_text)} bytes; "
               f"comments makefile of {len(s.comments_text)} bytes; {len(s.cpus)} processors", flush=True)
         t = time_workloads(s, lambda n: max(3, round(n * args.scale)))

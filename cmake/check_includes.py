@@ -3,9 +3,12 @@
 
 The rooms of src/, top to bottom: the adapters with their entry points (os/host, os/dos,
 os/win, with os/common, which they share), driver, engine, runner, reader, rules, base, and
-the platform headers. A file may include its own room and the rooms that ALLOWED gives it;
-every include is written from src/ ("engine/evaluate.h"). Prints each upward include with the
-file and line, and exits 1; writes the stamp file when all point down."""
+the platform headers. The host adapter has rooms of its own below its entry point: jobs,
+read_ahead and names, each reached from outside only through its contract, the header named
+after the room (os/host/names/names.h). A file may include its own room and the rooms that
+ALLOWED gives it; every include is written from src/ ("engine/evaluate.h"). Prints each
+upward include with the file and line, and exits 1; writes the stamp file when all point
+down."""
 import argparse
 import pathlib
 import re
@@ -15,18 +18,26 @@ CORE = ("driver", "engine", "runner", "reader", "rules", "base", "platform")
 ADAPTER = ("os/common", "driver", "base", "platform")
 # Each room with the rooms it may include besides itself; the core's order is top-down.
 ALLOWED = {room: CORE[i + 1:] for i, room in enumerate(CORE)}
-ALLOWED.update({"os/host": ADAPTER, "os/dos": ADAPTER, "os/win": ADAPTER, "os/common": ("base", "platform")})
+ALLOWED.update({"os/dos": ADAPTER, "os/win": ADAPTER, "os/common": ("base", "platform")})
+HOST_ROOMS = ("os/host/jobs", "os/host/read_ahead", "os/host/names")
+ALLOWED["os/host"] = HOST_ROOMS + ADAPTER
+ALLOWED.update({room: HOST_ROOMS[i + 1:] + ("os/common", "base", "platform") for i, room in enumerate(HOST_ROOMS)})
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
 def room_of(path):
     """The room a path under src/ (or an include written from src/) belongs to, or None."""
     parts = pathlib.PurePosixPath(path).parts
-    for depth in (2, 1):
+    for depth in (3, 2, 1):
         room = "/".join(parts[:depth])
         if len(parts) > depth and room in ALLOWED:
             return room
     return None
+
+
+def contract_of(room):
+    """The one header of a host room that the rest of src/ may include."""
+    return f"{room}/{room.rsplit('/', 1)[1]}.h"
 
 
 def upward_includes(src):
@@ -42,6 +53,8 @@ def upward_includes(src):
                 why = "outside the rooms of src/"
             elif target != room and target not in ALLOWED[room]:
                 why = f"which points up from {room} to {target}"
+            elif target != room and target in HOST_ROOMS and match.group(1) != contract_of(target):
+                why = f"which passes by the contract of {target}, {contract_of(target)}"
             else:
                 continue
             line = text.count("\n", 0, match.start()) + 1

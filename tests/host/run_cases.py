@@ -4,7 +4,10 @@ generated ones and the hostile checks. Each runs in a fresh temporary folder hol
 fixtures, with exactly its arguments and environment and standard input from /dev/null;
 a case's exact output bytes and exit code are then judged against the case.
 
---list prints the name (SUITE.NAME) of every test; given names, only those run. Exit code
+--list prints the name (SUITE.NAME) of every test; given names, only those run. With
+--read-ahead MODE every case runs with VEXIL_READ_AHEAD=MODE in its environment, but for
+those whose output shows the environment (-d, or a program that prints it), and must give
+the same answers as without it; the hostile checks are left out then. Exit code
 0 when every test run passed, 1 when any failed, 77 when every one named was skipped (a
 case only another platform can show, or a check this host cannot make)."""
 
@@ -59,8 +62,14 @@ def script(fixture, touch):
     return ("#!/bin/sh\n" + body).encode(ENCODING)
 
 
-def run_case(case, vexil, banner, touch):
-    """The failure report of one case, "" when it passed."""
+def shows_environment(case):
+    """Whether the case's output holds its environment strings, where one more would show."""
+    return any(arg.lower() == "-d" for arg in case.args) or "environment" in case.name
+
+
+def run_case(case, vexil, banner, touch, read_ahead=None):
+    """The failure report of one case, "" when it passed; read_ahead, when given, is the
+    value of VEXIL_READ_AHEAD it runs with."""
     with Sandbox(vexil) as box:
         try:
             for fixture in case.fixtures:
@@ -69,6 +78,8 @@ def run_case(case, vexil, banner, touch):
                 else:
                     box.write(fixture.path, script(fixture, touch), fixture.stamp, mode=0o755)
             env = child_environment(case)
+            if read_ahead:
+                env[b"VEXIL_READ_AHEAD"] = read_ahead.encode(ENCODING)
         except RuntimeError as problem:
             return f"  {problem}\n"
         out, err, status = box.run(case.args, env)
@@ -92,6 +103,7 @@ def main():
     parser.add_argument("--banner", required=True, help="the banner line VEXIL prints first")
     parser.add_argument("--depth", required=True, type=int, help="the deepest nesting vexil takes")
     parser.add_argument("--list", action="store_true", help="print every case's name and stop")
+    parser.add_argument("--read-ahead", help="run the cases with VEXIL_READ_AHEAD set to this")
     parser.add_argument("names", nargs="*", help="the cases to run (suite.case); all by default")
     args = parser.parse_args()
 
@@ -104,6 +116,9 @@ def main():
     if args.list:
         print("\n".join(list(cases) + list(checks)))
         return 0
+    if args.read_ahead:
+        checks = {}
+        cases = {name: case for name, case in cases.items() if not shows_environment(case)}
     chosen = [name for name in list(cases) + list(checks) if not args.names or name in args.names]
     unknown = set(args.names) - set(chosen)
     for name in sorted(unknown):
@@ -125,7 +140,7 @@ def main():
             elif not case.runs_on(PLATFORM):
                 raise Skipped(f"runs on {' '.join(case.only)} only")
             else:
-                report = run_case(case, vexil, banner, touch)
+                report = run_case(case, vexil, banner, touch, args.read_ahead)
         except Skipped as why:
             print(f"SKIP {name}: {why}")
             skipped += 1

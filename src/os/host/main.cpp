@@ -6,13 +6,15 @@
 // worker, which starts the others, no arena of its own (four system calls before it does).
 #include <malloc.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <new>
 
 #include "base/memory.h"
 #include "driver/driver.h"
-#include "os/host/host_environment.h"
+#include "os/host/jobs/jobs.h"
+#include "os/host/read_ahead/read_ahead.h"
 
 int main(int argc, char** argv) {
     struct sigaction ignore = {};
@@ -22,5 +24,6 @@ int main(int argc, char** argv) {
     std::set_new_handler(out_of_memory);
     mallopt(M_ARENA_MAX, 1);
     record_environment(environ);
+    set_read_ahead(read_ahead_named(getenv("VEXIL_READ_AHEAD")));
     return vexil_main(argc, argv);
 }

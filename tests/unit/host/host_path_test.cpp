@@ -1,5 +1,5 @@
 // DOS-style path resolution against a tree with mixed-case names.
-#include "os/host/host_path.h"
+#include "os/host/names/host_path.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include "../found_names.h"
 #include "../lookup_rows.h"
 #include "launch_result.h"
-#include "os/host/host_path.h"
+#include "os/host/names/host_path.h"
 #include "platform/launch.h"
 #include "temp_tree.h"
 

@@ -1,6 +1,6 @@
 // The one-pass shape of a pattern against the separate walks it stands for, over drives,
 // separators, wildcards, device names and the near misses of each.
-#include "os/host/pattern_shape.h"
+#include "os/host/names/names.h"
 
 #include <gtest/gtest.h>
 #include <string.h>

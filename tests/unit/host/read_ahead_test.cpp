@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "launch_result.h"
+#include "os/host/read_ahead/read_ahead.h"
 #include "platform/launch.h"
 #include "platform/lookup.h"
 #include "temp_tree.h"
@@ -33,7 +34,23 @@ Found search(const char* pattern) {
             result ? record.time : uint16_t{0}, result ? record.size : 0u};
 }
 
-class ReadAheadTest : public TempTree {};
+// Each test starts with no workers and the default read-ahead, as a run does.
+class ReadAheadTest : public TempTree {
+protected:
+    void TearDown() override {
+        end_read_ahead();
+        set_read_ahead(READ_AHEAD_SPARE);
+        TempTree::TearDown();
+    }
+};
+
+// The threads of this process besides the calling one.
+int other_threads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        count += task.path().filename() != std::to_string(gettid());
+    return count;
+}
 
 // Reading ahead begins once a run has made more than one search; these are plenty.
 void search_a_while(const char* pattern) {
@@ -75,6 +92,40 @@ TEST_F(ReadAheadTest, SearchesAnswerAsWithoutIt) {
         EXPECT_TRUE(search(patterns[i]) == plain[i]) << patterns[i];
     EXPECT_EQ(search("a.c").size, 1u);
     EXPECT_EQ(search("sub/deep.c").size, 4u);
+}
+
+TEST_F(ReadAheadTest, TheSwitchSetsWhetherWorkersStart) {
+    write_file("a.c", "1");
+    const char* a = "a.c";
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    set_read_ahead(READ_AHEAD_OFF);
+    foresee({a});
+    EXPECT_EQ(other_threads(), 0);
+    EXPECT_EQ(search(a).size, 1u);
+    end_read_ahead();
+    // Two names are too few to be worth workers, unless every read-ahead is asked for.
+    set_read_ahead(READ_AHEAD_SPARE);
+    foresee_lookup(a);
+    foresee_done();
+    EXPECT_EQ(other_threads(), 0);
+    end_read_ahead();
+    set_read_ahead(READ_AHEAD_EVERY);
+    foresee_lookup(a);
+    foresee_done();
+    if (CPU_COUNT(&allowed) > 1) EXPECT_GT(other_threads(), 0);
+    EXPECT_EQ(search(a).size, 1u);
+    end_read_ahead();
+    EXPECT_EQ(other_threads(), 0);
+}
+
+TEST(ReadAheadNamed, TakesTheSwitchesValues) {
+    EXPECT_EQ(read_ahead_named(nullptr), READ_AHEAD_SPARE);
+    EXPECT_EQ(read_ahead_named("off"), READ_AHEAD_OFF);
+    EXPECT_EQ(read_ahead_named("0"), READ_AHEAD_OFF);
+    EXPECT_EQ(read_ahead_named("every"), READ_AHEAD_EVERY);
+    EXPECT_EQ(read_ahead_named("OFF"), READ_AHEAD_SPARE);
+    EXPECT_EQ(read_ahead_named(""), READ_AHEAD_SPARE);
 }
 
 TEST_F(ReadAheadTest, DroppedAtAProgramStart) {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "os/host/host_environment.h"
+#include "os/host/jobs/jobs.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/files.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "os/host/dir_listing.h"
+#include "os/host/names/dir_listing.h"
 
 class TempTree : public ::testing::Test {
   protected:

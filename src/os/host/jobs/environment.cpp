@@ -7,7 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "os/host/host_environment.h"
+#include "os/host/jobs/jobs.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "os/host/names/names.h"
+
 const uint32_t NO_ENTRY = 0xFFFFFFFFu;
 
 struct ListedEntry {
@@ -79,10 +81,6 @@ uint32_t unreadable_listings_met();
 
 // Number of the current generation of listings; changes at every invalidate_listings.
 uint32_t listing_generation();
-
-// Makes every listing stale and ends the searches of every record, in constant time, and
-// drops every stamp read ahead; called whenever a program has been started.
-void invalidate_listings();
 
 // Fills regular, date, time and size of an entry of listing with stat (symlinks followed),
 // once a generation.

@@ -22,11 +22,10 @@
 #include "base/text.h"
 #include "os/common/dos_devices.h"
 #include "os/common/dos_match.h"
-#include "os/host/dir_listing.h"
-#include "os/host/host_path.h"
-#include "os/host/pattern_shape.h"
-#include "os/host/spellings.h"
-#include "os/host/stamps_ahead.h"
+#include "os/host/names/dir_listing.h"
+#include "os/host/names/host_path.h"
+#include "os/host/names/names.h"
+#include "os/host/names/spellings.h"
 
 namespace {
 
@@ -57,6 +56,9 @@ bool has_wildcard(const std::string& text) {
         if (c == '*' || c == '?') return true;
     return false;
 }
+
+// The source of stats read ahead, while there is one.
+StatsAhead stats_ahead;
 
 // The name of the last match too long for the record, as find_refused_name gives it.
 std::string refused_name;
@@ -251,7 +253,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     // A foreseen pattern's shape comes with its stat, read ahead.
     PatternShape shape;
     LookupStat st;
-    bool foreseen = foreseen_stat(pattern, &shape, &st) == FORESEEN;
+    bool foreseen = stats_ahead && stats_ahead(pattern, &shape, &st);
     if (!foreseen) shape = shape_of(pattern);
     // A device name is never a file, as on DOS, even where a Linux folder holds one so named.
     if (shape.device) {
@@ -289,6 +291,8 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
         return find_spelled_otherwise(record, pattern, shape);
     return found;
 }
+
+void offer_stats_ahead(StatsAhead source) { stats_ahead = source; }
 
 FindResult find_next_entry(FindRecord* record) { return advance(record); }
 

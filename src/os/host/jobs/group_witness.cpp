@@ -2,7 +2,7 @@
 // from its question pipe, takes that signal if it is pending, without waiting, and writes
 // back whether it did. It keeps no file but its two pipes, and ends at the end of the
 // question pipe, which only VEXIL writes, or with VEXIL by PR_SET_PDEATHSIG.
-#include "os/host/group_witness.h"
+#include "os/host/jobs/group_witness.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "os/host/host_path.h"
+#include "os/host/names/host_path.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // until one finds no process that has not been signalled; as VEXIL is a subreaper, such a
 // child stays VEXIL's offspring even when its parent has ended meanwhile. A process that
 // has a fatal signal pending forks no more, so the passes end.
-#include "os/host/process_tree.h"
+#include "os/host/jobs/process_tree.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -8,16 +8,14 @@
 
 #include <string>
 
+#include "os/host/names/names.h"
+
 // Resolves every component of path but the last to a host directory path (dir: "" for the
 // current directory, else ending without a separator unless it is "/") and gives the last
 // component as written (empty when path ends with a separator). False when path is empty
 // or a directory component matches no entry. Each directory part, as written, is resolved
 // once a generation of listings.
 bool resolve_host_directory(const char* path, std::string* dir, std::string* last);
-
-// Resolves the whole of path to the host path of an existing entry; false when path is
-// empty, ends with a separator, or some component matches no entry.
-bool resolve_host_path(const char* path, std::string* host);
 
 // The host path of pattern with every component taken exactly as written, which is what
 // resolve_host_path gives whenever that path exists, in host (capacity bytes); false when

@@ -20,11 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "os/host/dir_listing.h"
-#include "os/host/host_environment.h"
-#include "os/host/host_path.h"
-#include "os/host/job_signals.h"
-#include "os/host/stamps_ahead.h"
+#include "os/host/jobs/job_signals.h"
+#include "os/host/jobs/jobs.h"
+#include "os/host/names/names.h"
+#include "os/host/read_ahead/read_ahead.h"
 
 namespace {
 

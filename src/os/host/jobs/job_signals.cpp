@@ -11,15 +11,15 @@
 // request, as timeout(1) sends its signal to VEXIL and then to the group: when the moment is
 // over, the request is passed on unless one of them reached the group. VEXIL is the
 // subreaper of the programs' offspring, so the wait reaps every child that ends.
-#include "os/host/job_signals.h"
+#include "os/host/jobs/job_signals.h"
 
 #include <errno.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 
-#include "os/host/group_witness.h"
-#include "os/host/process_tree.h"
+#include "os/host/jobs/group_witness.h"
+#include "os/host/jobs/process_tree.h"
 
 namespace {
 

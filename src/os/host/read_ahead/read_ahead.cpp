@@ -1,17 +1,15 @@
-// Reading stamps ahead on the host: the foreseen patterns are statted by up to eight worker
-// threads pinned to distinct processors other than the one the main thread is on (none when
-// the process may use only one, or for fewer than FEWEST_NAMES patterns). A lookup of a
-// foreseen pattern then takes its result, or claims and stats it itself when no worker has
-// come to it yet, or waits a moment for the worker that is statting it, so that each is
-// statted once. Patterns are known by their address: the core searches with the very texts
-// it foresaw. The workers read the patterns in the order they were named from the start of
-// the list, and from each place further on where the main thread had to stat one itself,
-// since the evaluation takes a target's dependents and those of the rules for them in turn.
-// The workers start at the second search, or before a listing is read if that comes first,
-// so that a run that makes a single search (one plain file of a large makefile) starts none.
-// They block every signal from their creation, so that each signal reaches the main thread,
-// which deals with it as if no worker existed; and they are ended before a program starts,
-// so that none holds a process slot the program needs.
+// The foreseen patterns are statted by up to eight worker threads pinned to distinct
+// processors other than the one the main thread is on. A lookup of a foreseen pattern takes
+// its result, or claims and stats it itself when no worker has come to it yet, or waits a
+// moment for the worker that is statting it, so that each is statted once. Patterns are
+// known by their address: the core searches with the very texts it foresaw. The workers read
+// the patterns in the order they were named from the start of the list, and from each place
+// further on where the main thread had to stat one itself, since the evaluation takes a
+// target's dependents and those of the rules for them in turn. They block every signal from
+// their creation, so that each signal reaches the main thread, which deals with it as if no
+// worker existed.
+#include "os/host/read_ahead/read_ahead.h"
+
 #include "platform/read_ahead.h"
 
 #include <fcntl.h>
@@ -26,14 +24,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "base/text.h"
-#include "os/common/dos_stamp.h"
-#include "os/host/host_path.h"
-#include "os/host/stamps_ahead.h"
+#include "os/host/names/names.h"
 
 namespace {
 
@@ -68,7 +61,7 @@ struct Slot {
 // The slots are fresh zeroed pages of their own (calloc clears what the heap held, and
 // so touches it) and not written by the main thread, so that the workers, not it, take the
 // page faults of their first writes; the patterns are read in place from
-// the written list, which is never reallocated while a worker may read it.
+// the foreseen list, which is never reallocated while a worker may read it.
 struct Ahead {
     const char* const* patterns = nullptr;
     Slot* slots = nullptr;
@@ -96,29 +89,15 @@ struct Ahead {
 // Both live on the heap and are never destroyed, so that a process ending while workers
 // still run never pulls their data from under them. The list is made at its first use, by
 // when an allocation that fails halts the run as any other.
-std::vector<const char*>* written;  // every foreseen pattern, kept for the run as a spelling
-size_t first_unread;                // where the patterns begin in written that are still to be read ahead
-bool foreseen_all;                  // foresee_done was called and nothing has been started since
-unsigned searches;                  // searches since then, while reading ahead has not begun
+std::vector<const char*>* foreseen;  // every pattern foreseen while reading ahead may begin
+size_t first_unread;                 // where the patterns still to be read ahead begin in it
 Ahead* ahead;
-
-// The written spellings indexed by the key of spelling_key at the first question.
-std::unordered_multimap<std::string, const char*>* by_key;
-
-// A spelling with a-z upper-cased and every "\\" read as "/".
-std::string spelling_key(const char* spelling) {
-    std::string key = spelling;
-    for (char& c : key) c = c == '\\' ? '/' : upper_letter(c);
-    return key;
-}
+ReadAhead mode = READ_AHEAD_SPARE;
 
 bool claim(Slot& slot) {
     int expected = PENDING;
     return slot.state.compare_exchange_strong(expected, TAKEN, std::memory_order_acquire);
 }
-
-// Each thread's memo of the day it packed last.
-thread_local DayMemo memo = {-1, 0};
 
 void fill(Slot& slot, const char* pattern) {
     slot.shape = shape_of(pattern);
@@ -213,8 +192,8 @@ uint32_t* table_place(Ahead& a, const char* pattern) {
 void begin_reading_ahead() {
     std::vector<int> processors;
     size_t first = first_unread;
-    first_unread = written->size();
-    if (first_unread - first >= FEWEST_NAMES) processors = spare_processors();
+    first_unread = foreseen->size();
+    if (first_unread - first >= (mode == READ_AHEAD_EVERY ? 1 : FEWEST_NAMES)) processors = spare_processors();
     if (processors.empty()) return;
     // Reading ahead is a hint: without memory for its slots, none is read ahead.
     size_t slots_size = (first_unread - first) * sizeof(Slot);
@@ -225,7 +204,7 @@ void begin_reading_ahead() {
     a.count = static_cast<uint32_t>(first_unread - first);
     a.slots = static_cast<Slot*>(slots);
     a.slots_size = slots_size;
-    a.patterns = written->data() + first;
+    a.patterns = foreseen->data() + first;
     for (int processor : processors) {
         pthread_attr_t& attributes = a.attributes[a.workers];
         if (pthread_attr_init(&attributes) != 0) break;
@@ -298,52 +277,10 @@ bool workers_ended(pthread_t first) {
     return true;
 }
 
-}  // namespace
-
-void foresee_lookup(const char* pattern) {
-    if (ahead || foreseen_all) return;
-    if (!written) written = new std::vector<const char*>;
-    written->push_back(pattern);
-}
-
-void foresee_done() {
-    foreseen_all = !ahead && written && written->size() > first_unread;
-    searches = 0;
-}
-
-void read_ahead_due() {
-    if (!foreseen_all) return;
-    foreseen_all = false;
-    begin_reading_ahead();
-}
-
-LookupStat stat_for_lookup(const char* host) {
-    LookupStat found = {};
-    HostStat st = stat_host(host);
-    if (!st.regular) return found;
-    found.regular = true;
-    found.size = st.size;
-    pack_dos_stamp(st.mtime, &found.date, &found.time, &memo);
-    return found;
-}
-
-LookupStat stat_as_written(const char* pattern, const PatternShape& shape) {
-    if (!shape.plain || shape.device) return LookupStat{};
-    // A bare name is its own host path. No worker allocates: running out of memory must
-    // halt the main thread only.
-    if (shape.last_at == 0) return stat_for_lookup(pattern);
-    char host[PATH_MAX];
-    return exact_host_path(pattern, host, sizeof host) ? stat_for_lookup(host) : LookupStat{};
-}
-
-Foreseen foreseen_stat(const char* pattern, PatternShape* shape, LookupStat* st) {
-    if (!ahead) {
-        if (!foreseen_all || ++searches < 2) return NOT_FORESEEN;
-        read_ahead_due();
-        if (!ahead) return NOT_FORESEEN;
-    }
+// The stat of pattern read ahead, or read now if no worker has come to it yet.
+bool stat_ahead(const char* pattern, PatternShape* shape, LookupStat* st) {
     uint32_t place = *table_place(*ahead, pattern);
-    if (place == FREE) return NOT_FORESEEN;
+    if (place == FREE) return false;
     Slot& slot = ahead->slots[place];
     if (claim(slot)) {
         fill(slot, pattern);
@@ -351,16 +288,40 @@ Foreseen foreseen_stat(const char* pattern, PatternShape* shape, LookupStat* st)
     } else if (!ends_soon(slot)) {
         *shape = shape_of(pattern);
         *st = stat_as_written(pattern, *shape);
-        return FORESEEN;
+        return true;
     }
     *shape = slot.shape;
     *st = slot.result;
-    return FORESEEN;
+    return true;
+}
+
+}  // namespace
+
+ReadAhead read_ahead_named(const char* value) {
+    if (!value) return READ_AHEAD_SPARE;
+    if (strcmp(value, "off") == 0 || strcmp(value, "0") == 0) return READ_AHEAD_OFF;
+    return strcmp(value, "every") == 0 ? READ_AHEAD_EVERY : READ_AHEAD_SPARE;
+}
+
+void set_read_ahead(ReadAhead chosen) { mode = chosen; }
+
+void foresee_lookup(const char* pattern) {
+    note_written_spelling(pattern);
+    if (mode == READ_AHEAD_OFF || ahead) return;
+    if (!foreseen) foreseen = new std::vector<const char*>;
+    foreseen->push_back(pattern);
+}
+
+// Reading ahead begins here, once every name to foresee is known, or not at all.
+void foresee_done() {
+    if (mode == READ_AHEAD_OFF || ahead || !foreseen || foreseen->size() == first_unread) return;
+    begin_reading_ahead();
+    if (ahead) offer_stats_ahead(stat_ahead);
 }
 
 void end_read_ahead() {
-    if (written) first_unread = written->size();
-    foreseen_all = false;
+    offer_stats_ahead(nullptr);
+    if (foreseen) first_unread = foreseen->size();
     if (!ahead) return;
     ahead->stop.store(true, std::memory_order_relaxed);
     bool ended = !ahead->started || workers_ended(ahead->first);
@@ -370,20 +331,7 @@ void end_read_ahead() {
         // The worker left behind may still read its patterns: the list it reads is kept
         // as it is, and patterns foreseen from now on go to a copy.
         pthread_detach(ahead->first);
-        written = new std::vector<const char*>(*written);
+        foreseen = new std::vector<const char*>(*foreseen);
     }
     ahead = nullptr;
-}
-
-std::vector<const char*> written_spellings(const char* pattern) {
-    std::vector<const char*> found;
-    if (!written) return found;
-    if (!by_key) {
-        by_key = new std::unordered_multimap<std::string, const char*>;
-        for (const char* spelling : *written) by_key->emplace(spelling_key(spelling), spelling);
-    }
-    auto range = by_key->equal_range(spelling_key(pattern));
-    for (auto i = range.first; i != range.second; ++i)
-        if (strcmp(i->second, pattern) != 0) found.push_back(i->second);
-    return found;
 }

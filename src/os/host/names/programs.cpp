@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "os/host/host_path.h"
+#include "os/host/names/host_path.h"
 
 PathForm path_form(const char* value) {
     bool linux_form = value[0] == '/';

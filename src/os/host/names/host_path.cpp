@@ -3,7 +3,7 @@
 // and one that misses so is found by the directory's listing or by an lstat of each other
 // spelling, whichever costs less: the first of equal names in byte order either way. "." and
 // ".." are kept as written. A path's directory part is resolved once a generation.
-#include "os/host/host_path.h"
+#include "os/host/names/host_path.h"
 
 #include <sys/stat.h>
 
@@ -11,8 +11,8 @@
 
 #include "base/text.h"
 #include "os/common/dos_names.h"
-#include "os/host/dir_listing.h"
-#include "os/host/spellings.h"
+#include "os/host/names/dir_listing.h"
+#include "os/host/names/spellings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // One table lookup a byte sorts it into the few kinds the pass acts on, so that the bytes of
 // an ordinary name cost a load and a test each.
-#include "os/host/pattern_shape.h"
+#include "os/host/names/names.h"
 
 #include <stdint.h>
 

@@ -2,7 +2,7 @@
 // name, kept per generation and sorted only for a wildcard search; entries are stat'ed only
 // when a lookup has matched them, and the result is kept with the entry for its generation.
 // After a program start a listing is read again only when its directory's stamp moved.
-#include "os/host/dir_listing.h"
+#include "os/host/names/dir_listing.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -15,8 +15,7 @@
 
 #include "base/text.h"
 #include "os/common/dos_stamp.h"
-#include "os/host/host_path.h"
-#include "os/host/stamps_ahead.h"
+#include "os/host/names/host_path.h"
 
 namespace {
 
@@ -133,7 +132,6 @@ bool same_directory(const Listing& listing, const struct stat& st) {
 }
 
 void read_directory(Listing& listing) {
-    read_ahead_due();  // the workers' stats overlap the listing
     ++reads;
     listing.entries.clear();
     listing.names.clear();
@@ -251,10 +249,7 @@ Listing* listing_by_id(uint32_t of_generation, uint32_t id) {
 
 uint32_t listing_generation() { return generation; }
 
-void invalidate_listings() {
-    end_read_ahead();
-    ++generation;
-}
+void invalidate_listings() { ++generation; }
 
 void examine_entry(const Listing& listing, ListedEntry* entry) {
     if (entry->examined == generation) return;
