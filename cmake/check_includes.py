@@ -4,8 +4,8 @@
 The rooms of src/, top to bottom: the adapters with their entry points (os/host, os/dos,
 os/win, with os/common, which they share), driver, engine, runner, reader, rules, base, and
 the platform headers. The host adapter has rooms of its own below its entry point: jobs,
-read_ahead and names, each reached from outside only through its contract, the header named
-after the room (os/host/names/names.h). A file may include its own room and the rooms that
+read_ahead, names and system, each reached from outside only through its contract, the
+header named after the room (os/host/names/names.h). A file may include its own room and the rooms that
 ALLOWED gives it; every include is written from src/ ("engine/evaluate.h"). Prints each
 upward include with the file and line, and exits 1; writes the stamp file when all point
 down."""
@@ -19,7 +19,7 @@ ADAPTER = ("os/common", "driver", "base", "platform")
 # Each room with the rooms it may include besides itself; the core's order is top-down.
 ALLOWED = {room: CORE[i + 1:] for i, room in enumerate(CORE)}
 ALLOWED.update({"os/dos": ADAPTER, "os/win": ADAPTER, "os/common": ("base", "platform")})
-HOST_ROOMS = ("os/host/jobs", "os/host/read_ahead", "os/host/names")
+HOST_ROOMS = ("os/host/jobs", "os/host/read_ahead", "os/host/names", "os/host/system")
 ALLOWED["os/host"] = HOST_ROOMS + ADAPTER
 ALLOWED.update({room: HOST_ROOMS[i + 1:] + ("os/common", "base", "platform") for i, room in enumerate(HOST_ROOMS)})
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

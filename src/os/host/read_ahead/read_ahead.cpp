@@ -12,7 +12,6 @@
 
 #include "platform/read_ahead.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <sched.h>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "os/host/names/names.h"
+#include "os/host/system/system.h"
 
 namespace {
 
@@ -103,12 +103,6 @@ void fill(Slot& slot, const char* pattern) {
     slot.shape = shape_of(pattern);
     slot.result = stat_as_written(pattern, slot.shape);
     slot.state.store(DONE, std::memory_order_release);
-}
-
-long long monotonic_ns() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
 // Whether the worker's stat of slot ends within WAIT_NS.
@@ -233,36 +227,12 @@ void begin_reading_ahead() {
     }
 }
 
-// The moment STOP_WAIT_NS from now, on the monotonic clock.
-timespec stop_deadline() {
-    timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_nsec += STOP_WAIT_NS;
-    if (deadline.tv_nsec >= 1000000000) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000;
-    }
-    return deadline;
-}
-
-bool before(const timespec& deadline) {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec < deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec < deadline.tv_nsec);
-}
-
-// The threads of this process, the 20th field of /proc/self/stat (after the name in
-// parentheses, which may hold anything); 0 when it cannot be read.
+// The threads of this process, the 20th field of /proc/self/stat; 0 when it cannot be read.
 unsigned thread_count() {
-    char text[512];
-    int handle = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
-    if (handle < 0) return 0;
-    ssize_t got = read(handle, text, sizeof text - 1);
-    close(handle);
-    if (got <= 0) return 0;
-    text[got] = '\0';
-    const char* p = strrchr(text, ')');
-    for (int field = 2; p && field < 20; ++field) p = strchr(p + 1, ' ');
+    char fields[512];
+    if (!read_process_stat(0, fields, sizeof fields)) return 0;
+    const char* p = fields;
+    for (int field = 3; p && field < 20; ++field) p = strchr(p + 1, ' ');
     return p ? static_cast<unsigned>(strtoul(p + 1, nullptr, 10)) : 0;
 }
 
@@ -270,10 +240,11 @@ unsigned thread_count() {
 // then the kernel's release of each, which a join does not wait for and until which a
 // thread still holds a process slot.
 bool workers_ended(pthread_t first) {
-    timespec deadline = stop_deadline();
+    long long until = monotonic_ns() + STOP_WAIT_NS;
+    timespec deadline = monotonic_deadline(STOP_WAIT_NS);
     if (pthread_clockjoin_np(first, nullptr, CLOCK_MONOTONIC, &deadline) != 0) return false;
     const timespec pause = {0, 20 * 1000};
-    while (thread_count() > 1 && before(deadline)) nanosleep(&pause, nullptr);
+    while (thread_count() > 1 && monotonic_ns() < until) nanosleep(&pause, nullptr);
     return true;
 }
 
