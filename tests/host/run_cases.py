@@ -59,22 +59,28 @@ def script(fixture, touch):
     return ("#!/bin/sh\n" + body).encode(ENCODING)
 
 
+def host_path(path):
+    """A case's path, whose characters stand for bytes, as the host's file functions take
+    those bytes."""
+    return os.fsdecode(path.encode(ENCODING))
+
+
 def run_case(case, vexil, banner, touch):
     """The failure report of one case, "" when it passed."""
     with Sandbox(vexil) as box:
         try:
             for fixture in case.fixtures:
                 if fixture.kind == "file":
-                    box.write(fixture.path, fixture.content, fixture.stamp)
+                    box.write(host_path(fixture.path), fixture.content, fixture.stamp)
                 else:
-                    box.write(fixture.path, script(fixture, touch), fixture.stamp, mode=0o755)
+                    box.write(host_path(fixture.path), script(fixture, touch), fixture.stamp, mode=0o755)
             env = child_environment(case)
         except RuntimeError as problem:
             return f"  {problem}\n"
         out, err, status = box.run(case.args, env)
         if isinstance(status, str):
             return f"  {status}\n"
-        return judge(case, out, err, status, box.read, banner)
+        return judge(case, out, err, status, lambda path: box.read(host_path(path)), banner)
 
 
 def run_check(check, vexil, banner):
