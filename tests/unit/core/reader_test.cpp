@@ -399,8 +399,8 @@ TEST_F(ReaderTest, ParserTracesEveryEventAndDumps) {
               "DEPNT:\tb\r\n");
 }
 
-// The dump shows each join of a continued command as byte 81h, the mark's byte in the dump
-// since its first form, and a byte 81h of the makefile as itself.
+// The dump shows each join of a continued command as byte 81h, as it always has, and a byte
+// 81h of the makefile as itself.
 TEST_F(ReaderTest, ParserDumpShowsJoinsAsByte81h) {
     flag_d = 1;
     EXPECT_EQ(parse("x : a\n\tcc \\\n-o\n\t\x81\\\r\n\x81\\\n\n"), 0);
