@@ -62,6 +62,12 @@ def script(fixture, touch):
     return ("#!/bin/sh\n" + body).encode(ENCODING)
 
 
+def host_path(path):
+    """A case's path, whose characters stand for bytes, as the host's file functions take
+    those bytes."""
+    return os.fsdecode(path.encode(ENCODING))
+
+
 def shows_environment(case):
     """Whether the case's output holds its environment strings, where one more would show."""
     return any(arg.lower() == "-d" for arg in case.args) or "environment" in case.name
@@ -74,9 +80,9 @@ def run_case(case, vexil, banner, touch, read_ahead=None):
         try:
             for fixture in case.fixtures:
                 if fixture.kind == "file":
-                    box.write(fixture.path, fixture.content, fixture.stamp)
+                    box.write(host_path(fixture.path), fixture.content, fixture.stamp)
                 else:
-                    box.write(fixture.path, script(fixture, touch), fixture.stamp, mode=0o755)
+                    box.write(host_path(fixture.path), script(fixture, touch), fixture.stamp, mode=0o755)
             env = child_environment(case)
             if read_ahead:
                 env[b"VEXIL_READ_AHEAD"] = read_ahead.encode(ENCODING)
@@ -85,7 +91,7 @@ def run_case(case, vexil, banner, touch, read_ahead=None):
         out, err, status = box.run(case.args, env)
         if isinstance(status, str):
             return f"  {status}\n"
-        return judge(case, out, err, status, box.read, banner)
+        return judge(case, out, err, status, lambda path: box.read(host_path(path)), banner)
 
 
 def run_check(check, vexil, banner):

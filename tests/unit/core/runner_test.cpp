@@ -5,6 +5,7 @@
 
 #include "base/flags.h"
 #include "core_fixture.h"
+#include "reader/scanner.h"
 #include "rules/records.h"
 #include "runner/append.h"
 #include "runner/execute.h"
@@ -195,13 +196,15 @@ TEST_F(RunnerTest, LocateHaltsOnAnUnknownCommand) {
 TEST_F(RunnerTest, RunCommandSplitsWordAndTail) {
     add_file("CC.EXE");
     struct Case {
-        const char* line;
-        std::string tail;
+        std::string line, tail;
     } cases[] = {
         {"cc -c  foo.c  ", "-c  foo.c  "},
         {"  \tcc\t \ta.c", "a.c"},
         {"cc a;b,c ;", "a;b,c ;"},
         {"cc", ""},
+        // a join of the makefile's lines leaves nothing; every other byte is the line's
+        {"cc a" + std::string(1, COUNTED_MARK) + "b", "ab"},
+        {"cc \xE3\x81\x82.c \x81", "\xE3\x81\x82.c \x81"},
     };
     for (const Case& c : cases) {
         fake::out.clear();
