@@ -22,3 +22,8 @@ bool holds_wildcard(const char* text) {
 }
 
 bool names_a_device(const char* name) { return device_component(name + last_component_at(name)); }
+
+bool names_the_null_device(const char* name) {
+    // Of the device names only NUL begins with N.
+    return names_a_device(name) && (name[last_component_at(name)] & 0xDF) == 'N';
+}

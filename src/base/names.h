@@ -28,6 +28,9 @@ bool holds_wildcard(const char* text);
 // whatever attributes the system reports, so each platform's lookup refuses them itself.
 bool names_a_device(const char* name);
 
+// Whether name's last component names the null device, which reads as empty.
+bool names_the_null_device(const char* name);
+
 // Whether component, a last component already found, names a device as above: its part
 // before the first "." or ":", without trailing blanks, is a reserved name. These are three
 // letters, or COM and LPT with a digit 1 to 9. A letter and its lower case differ in bit 5

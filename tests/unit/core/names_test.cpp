@@ -60,4 +60,11 @@ TEST(NamesTest, DeviceNames) {
     for (const char* name : {"con:x", "sub\\prn:", "a:nul:c"}) EXPECT_TRUE(names_a_device(name)) << name;
 }
 
+TEST(NamesTest, TheNullDeviceAmongDevices) {
+    for (const char* name : {"NUL", "nul", "sub\\Nul.mk", "c:NUL.TXT", "d/nul "})
+        EXPECT_TRUE(names_the_null_device(name)) << name;
+    for (const char* name : {"CON", "NULL", "nul\\x", "xnul", "aux.nul", "1:nul"})
+        EXPECT_FALSE(names_the_null_device(name)) << name;
+}
+
 }  // namespace
