@@ -1,5 +1,4 @@
-// Byte-string helpers for NUL-terminated texts; the core has no C library to lean on. Also
-// DOS's rules for names, which the adapters share with the core.
+// Byte-string helpers for NUL-terminated texts; the core has no C library to lean on.
 #pragma once
 
 // The buffer of a name, word or path as the makefile gives it: 79 characters and the NUL.
@@ -19,12 +18,6 @@ void text_upper(char* text);
 inline char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 inline char lower_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 inline bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The length of name's directory prefix: up to its last "\\" or "/", else its last ":",
-// else 0. The lookup takes "/" as a separator too, so a prefix that stopped at "\\" alone
-// would join a found name to the wrong directory. The same walk sets *wildcard where name
-// holds "*" or "?".
-unsigned directory_prefix_length(const char* name, bool* wildcard);
 
 // Copies text into a buffer of capacity bytes; false (and the buffer untouched) if it does
 // not fit with its NUL.

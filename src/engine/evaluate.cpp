@@ -7,6 +7,7 @@
 #include "engine/evaluate.h"
 
 #include "base/lookup.h"
+#include "base/names.h"
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/limits.h"
@@ -98,18 +99,19 @@ bool plain_file_judged_here() {
 
 int make_dependent(TargetEntry* entry, const char* text) {
     // A dependent names one file.
-    bool wildcard = false;
-    unsigned prefix = directory_prefix_length(text, &wildcard);
-    if (wildcard) cannot_make(text);
+    if (holds_wildcard(text)) cannot_make(text);
     FindRecord found;
     // The dependent's own search would use the same pattern, or the name this one reported,
     // which finds the same file while nothing has run: either way it would find what this
     // search found.
     if (!find_first(&found, text)) return make_target(text, &no_file);
     // A found name always fits a name's buffer; only a prefix makes the joined one longer.
+    // The prefix ends where the lookup took the last component to begin, so the joined name
+    // finds the file found.
     static_assert(FIND_NAME_SIZE <= NAME_SIZE, "a found name must fit a name's buffer");
     const char* name = found.name;
     char joined[NAME_SIZE];
+    unsigned prefix = last_component_at(text);
     if (prefix) {
         if (!join_found_name(joined, text, prefix, found.name)) name_too_long(text);
         name = joined;

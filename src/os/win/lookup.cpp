@@ -9,10 +9,9 @@
 
 #include <windows.h>
 
+#include "base/names.h"
 #include "base/text.h"
-#include "os/common/dos_devices.h"
 #include "os/common/dos_match.h"
-#include "os/common/dos_names.h"
 #include "os/common/dos_stamp.h"
 
 namespace {
@@ -31,8 +30,6 @@ const DWORD NOT_ORDINARY =
 
 // The name of the last match too long for the record, as find_refused_name gives it.
 char refused_name[MAX_PATH];
-
-bool is_wildcard(char c) { return c == '*' || c == '?'; }
 
 // A file time, in 100-nanosecond ticks since 1601 (UTC), as seconds since 1970.
 long long seconds_since_1970(const FILETIME& time) {
@@ -127,11 +124,10 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     SearchState& s = *reinterpret_cast<SearchState*>(record->state);
     s.mode = DONE;
     const char* component = pattern + last_component_at(pattern);
-    bool wildcard = false;
-    for (const char* p = component; *p; ++p) wildcard = wildcard || is_wildcard(*p);
     if (!*component) return FIND_NONE;
     // FindFirstFileA answers a device name, in any folder, with a made-up file.
-    if (!wildcard) return names_a_device(pattern) ? FIND_NONE : find_plain(record, pattern, component);
+    if (!holds_wildcard(component))
+        return names_a_device(pattern) ? FIND_NONE : find_plain(record, pattern, component);
     // A longer pattern than the state holds matches nothing.
     if (!text_copy_bounded(s.pattern, sizeof s.pattern, pattern)) return FIND_NONE;
     s.mode = WILDCARD;

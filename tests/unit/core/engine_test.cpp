@@ -106,6 +106,12 @@ TEST_F(EngineTest, EvaluationsOfSmallProjects) {
          "t",
          1,
          "[main][gen][t]"},
+        {"a colon after anything but a drive letter at the start is part of the name",
+         "t : 1:foo a:b:c\n\trun t\n1:FOO : gen.y\n\trun one\nA:B:C : gen.y\n\trun abc\n",
+         {{"T", 5}, {"1:foo", 1}, {"a:b:c", 1}, {"GEN.Y", 9}},
+         "t",
+         1,
+         "[one][abc][t]"},
         {"a target without commands reports its dependents", "t : a\n", {{"T", 1}, {"A", 5}}, "t", 1, ""},
     };
     for (const Case& c : cases) {

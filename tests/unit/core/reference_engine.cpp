@@ -2,6 +2,7 @@
 // same records, lookup and command runner as the engine.
 #include "reference_engine.h"
 
+#include "base/names.h"
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/limits.h"
@@ -16,12 +17,7 @@ namespace {
 int depth;
 
 void prefix_of(char* prefix, const char* text) {
-    unsigned end = 0;
-    for (unsigned i = 0; text[i]; ++i)
-        if (text[i] == '\\' || text[i] == '/') end = i + 1;
-    if (!end)
-        for (unsigned i = 0; text[i]; ++i)
-            if (text[i] == ':') end = i + 1;
+    unsigned end = last_component_at(text);
     for (unsigned i = 0; i < end; ++i) prefix[i] = text[i];
     prefix[end] = '\0';
     text_upper(prefix);
@@ -30,7 +26,7 @@ void prefix_of(char* prefix, const char* text) {
 int evaluate(const char* name, TargetEntry* entry);
 
 int dependent(TargetEntry* entry, const char* text) {
-    if (text_contains(text, '*') || text_contains(text, '?')) halt("Halting - Cannot make %s\n", text);
+    if (holds_wildcard(text)) halt("Halting - Cannot make %s\n", text);
     FindRecord found;
     if (!find_first_entry(&found, text)) return make_target(text);
     char joined[80];

@@ -13,6 +13,7 @@
 #include "../device_rows.h"
 #include "../found_names.h"
 #include "../lookup_rows.h"
+#include "base/names.h"
 #include "launch_result.h"
 #include "os/host/names/host_path.h"
 #include "platform/launch.h"
@@ -408,8 +409,8 @@ TEST_F(LookupTest, PatternsThatFindNothing) {
 
 }  // namespace
 
-// A name that a search reported, after the pattern's directory prefix upper-cased, finds
-// the same file when searched again, listed or not, in every spelling; only names that
+// A name that a search reported, joined as the engine joins it (after the pattern's text
+// before its last component, upper-cased), finds the same file when searched again, listed or not, in every spelling; only names that
 // differ by case alone tell otherwise, which is why the engine takes the reported record.
 TEST_F(LookupTest, ReportedNameFindsTheSameFile) {
     make_dir("sub");
@@ -422,6 +423,8 @@ TEST_F(LookupTest, ReportedNameFindsTheSameFile) {
     write_file("SUB/IN.C", "666666");
     make_dir("clean");
     write_file("clean/x.c", "7777777");
+    write_file("1:foo", "88888888");
+    write_file("b:c", "999999999");
     const struct {
         const char* pattern;
         bool listed;   // a wildcard search has listed the current directory first
@@ -440,17 +443,24 @@ TEST_F(LookupTest, ReportedNameFindsTheSameFile) {
         // the other file of a pair that differs by case alone
         {"two.c", true, 3},
         {"sub\\in.c", true, 6},
+        // a colon after anything but a drive letter at the start belongs to the name
+        {"1:foo", false, 8},
+        {"1:FOO", true, 8},
+        {"a:b:c", false, 9},
+        {"A:B:C", true, 9},
     };
     for (const auto& c : cases) {
         invalidate_listings();
         if (c.listed) found_names("*.*");
         FindRecord record;
         ASSERT_EQ(find_first_entry(&record, c.pattern), 1) << c.pattern;
-        std::string written = c.pattern;
-        std::string joined = written.substr(0, written.find_last_of("\\/:") + 1) + record.name;
+        std::string joined = std::string(c.pattern, last_component_at(c.pattern)) + record.name;
         for (char& ch : joined) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
         FindRecord again;
-        ASSERT_EQ(find_first_entry(&again, joined.c_str()), 1) << joined;
+        if (find_first_entry(&again, joined.c_str()) != 1) {
+            ADD_FAILURE() << c.pattern << " reported as " << joined << ", which finds nothing";
+            continue;
+        }
         EXPECT_EQ(again.size, c.again) << c.pattern;
     }
 }

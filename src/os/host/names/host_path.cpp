@@ -9,8 +9,8 @@
 
 #include <unordered_map>
 
+#include "base/names.h"
 #include "base/text.h"
-#include "os/common/dos_names.h"
 #include "os/host/names/dir_listing.h"
 #include "os/host/names/spellings.h"
 

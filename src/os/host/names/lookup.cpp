@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "base/names.h"
 #include "base/text.h"
-#include "os/common/dos_devices.h"
 #include "os/common/dos_match.h"
 #include "os/host/names/dir_listing.h"
 #include "os/host/names/host_path.h"
@@ -50,12 +50,6 @@ struct SearchState {
     char pattern[FIND_STATE_SIZE - 25];
 };
 static_assert(sizeof(SearchState) <= FIND_STATE_SIZE, "search state must fit the record");
-
-bool has_wildcard(const std::string& text) {
-    for (char c : text)
-        if (c == '*' || c == '?') return true;
-    return false;
-}
 
 // The source of stats read ahead, while there is one.
 StatsAhead stats_ahead;
@@ -105,7 +99,7 @@ void start_listing_search(SearchState& s, Listing& listing, uint32_t id, const s
     size_t first = 0, end = 0;
     s.mode = DONE;
     s.exact = s.skip = NO_ENTRY;
-    if (!has_wildcard(last)) {
+    if (!holds_wildcard(last.c_str())) {
         // A plain name: its equal names by the name index, the one of exactly the written
         // case first, so that the entry found is the one file_open and launch resolve to.
         s.mode = LITERAL;
@@ -116,7 +110,7 @@ void start_listing_search(SearchState& s, Listing& listing, uint32_t id, const s
         memcpy(s.pattern, last.c_str(), last.size() + 1);
         // Every match begins with the name field's characters before its first
         // wildcard, so only the entries with that prefix are examined.
-        std::string base = last.substr(0, last.rfind('.'));
+        std::string base(last.c_str(), extension_of(last.c_str()));
         prefixed_names(listing, upper_ascii(base.substr(0, base.find_first_of("*?"))), &first, &end);
     }
     // A longer pattern than the state holds (more than 102 characters) matches nothing.
