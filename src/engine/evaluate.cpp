@@ -11,6 +11,7 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/limits.h"
+#include "platform/read_ahead.h"
 #include "platform/stack.h"
 #include "rules/records.h"
 #include "runner/execute.h"
@@ -229,4 +230,10 @@ int make_target(const char* name, const FindRecord* handed, TargetEntry* first) 
     }
     if (outer > reached) reached = outer;
     return status;
+}
+
+void foresee_dependents() {
+    for (TargetEntry* e = target_list; e; e = e->next)
+        for (DependentNode* d = e->dependents; d; d = d->next) foresee_lookup(d->name);
+    foresee_done();
 }

@@ -4,7 +4,6 @@
 #include "reader/loader.h"
 
 #include "base/lookup.h"
-#include "base/memory.h"
 #include "base/names.h"
 #include "base/output.h"
 #include "platform/files.h"
@@ -142,11 +141,11 @@ int open_makefile(const char* name) {
 }  // namespace
 
 InputSource* load_makefile(const char* name) {
-    InputSource* source = static_cast<InputSource*>(checked_alloc(sizeof(InputSource)));
+    InputSource* source = static_cast<InputSource*>(alloc_or_halt(sizeof(InputSource)));
     source->next = nullptr;
     int handle = open_makefile(name);
     unsigned long length = handle < 0 ? 0 : makefile_length(name, handle);
-    char* text = static_cast<char*>(checked_alloc(static_cast<unsigned>(length) + 1));
+    char* text = static_cast<char*>(alloc_or_halt(static_cast<unsigned>(length) + 1));
 
     // The file is read straight into the block, past the text made so far: the text made
     // from some bytes is never longer than they are, so it is made in place.

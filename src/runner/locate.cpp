@@ -10,7 +10,7 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/programs.h"
-#include "runner/failures.h"
+#include "runner/execute.h"
 #include "runner/search_path.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/names.h"
-#include "driver/reset.h"
+#include "driver/driver.h"
 #include "os/common/dos_match.h"
 #include "platform/console.h"
 #include "platform/environment.h"

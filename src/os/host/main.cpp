@@ -11,7 +11,7 @@
 
 #include <new>
 
-#include "base/memory.h"
+#include "base/output.h"
 #include "driver/driver.h"
 #include "os/host/jobs/jobs.h"
 #include "os/host/read_ahead/read_ahead.h"

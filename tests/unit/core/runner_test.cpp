@@ -7,7 +7,6 @@
 #include "core_fixture.h"
 #include "reader/scanner.h"
 #include "rules/records.h"
-#include "runner/append.h"
 #include "runner/execute.h"
 #include "runner/locate.h"
 #include "runner/processor.h"
@@ -98,12 +97,12 @@ TEST_F(RunnerTest, SearchPathWithoutPathCreatesAnEmptyMacro) {
 TEST_F(RunnerTest, CheckedAppendKeepsRoomForCountAndReturn) {
     char buffer[128] = "";
     std::string fits(126, 'a');
-    EXPECT_TRUE(checked_append(buffer, 128, fits.c_str()));
-    EXPECT_FALSE(checked_append(buffer, 128, "b"));
+    EXPECT_TRUE(append_if_fits(buffer, 128, fits.c_str()));
+    EXPECT_FALSE(append_if_fits(buffer, 128, "b"));
     EXPECT_EQ(std::string(buffer), fits);
     char small[4] = "ab";
-    for (int capacity : {-1, 0, 1, 2, 3, 4}) EXPECT_FALSE(checked_append(small, capacity, "c")) << capacity;
-    EXPECT_TRUE(checked_append(small, 4, ""));
+    for (int capacity : {-1, 0, 1, 2, 3, 4}) EXPECT_FALSE(append_if_fits(small, capacity, "c")) << capacity;
+    EXPECT_TRUE(append_if_fits(small, 4, ""));
     EXPECT_STREQ(small, "ab");
 }
 
