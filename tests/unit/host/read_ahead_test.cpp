@@ -36,7 +36,7 @@ Found search(const char* pattern) {
 
 // Each test starts with no workers and the default read-ahead, as a run does.
 class ReadAheadTest : public TempTree {
-protected:
+  protected:
     void TearDown() override {
         end_read_ahead();
         set_read_ahead(READ_AHEAD_SPARE);

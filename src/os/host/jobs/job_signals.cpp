@@ -45,7 +45,7 @@ const long MOMENT_NS = 100 * 1000 * 1000;
 struct Request {
     bool open;
     bool reached_group;  // one of its deliveries reached the whole group
-    long long until;  // on the monotonic clock
+    long long until;     // on the monotonic clock
 };
 
 sigset_t saved_mask;

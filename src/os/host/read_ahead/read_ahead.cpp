@@ -187,7 +187,8 @@ void begin_reading_ahead() {
     std::vector<int> processors;
     size_t first = first_unread;
     first_unread = foreseen->size();
-    if (first_unread - first >= (mode == READ_AHEAD_EVERY ? 1 : FEWEST_NAMES)) processors = spare_processors();
+    if (first_unread - first >= (mode == READ_AHEAD_EVERY ? 1 : FEWEST_NAMES))
+        processors = spare_processors();
     if (processors.empty()) return;
     // Reading ahead is a hint: without memory for its slots, none is read ahead.
     size_t slots_size = (first_unread - first) * sizeof(Slot);
