@@ -31,9 +31,8 @@
 namespace {
 
 const unsigned MAX_WORKERS = 8;
-// Below this many patterns, starting workers costs more than the stats they take over (a
-// no-op over 250 names takes as long with eight workers as with none); from here on eight
-// gain the most.
+// Below this many patterns, starting workers costs more than the stats they take over
+// (bench/run.py's no-op rows show where); from here on eight gain the most.
 const uint32_t FEWEST_NAMES = 256;
 // How long the main thread waits for a worker's stat before making its own: longer than a
 // stat takes, so that only a worker the system has set aside is not waited for.
