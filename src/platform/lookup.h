@@ -9,7 +9,9 @@
 #include "platform/limits.h"
 
 struct FindRecord {
-    uint8_t state[FIND_STATE_SIZE];  // kept between a first and a next call
+    // The platform's own state of the search, kept between a first and a next call; the
+    // core only copies it with the record.
+    uint8_t state[FIND_STATE_SIZE];
     uint8_t attribute;
     uint16_t time;  // hours in bits 15-11, minutes in 10-5, seconds/2 in 4-0
     uint16_t date;  // years since 1980 in bits 15-9, month in 8-5, day in 4-0
