@@ -17,6 +17,11 @@ struct FindRecord {
     uint16_t date;  // years since 1980 in bits 15-9, month in 8-5, day in 4-0
     uint32_t size;
     char name[FIND_NAME_SIZE];  // bare name and extension, upper case, NUL-terminated
+#if FINE_STAMPS
+    // The stamp's part below the two seconds that time counts, in the file system's own
+    // ticks; 0 where it keeps no finer stamps (FAT).
+    uint32_t fine_time;
+#endif
 } __attribute__((packed));
 
 enum FindResult {

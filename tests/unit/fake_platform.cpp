@@ -122,6 +122,7 @@ FindResult find_from(FindRecord* record) {
         }
         record->date = directory[i].date;
         record->time = directory[i].time;
+        record->fine_time = directory[i].fine_time;
         record->size = static_cast<uint32_t>(directory[i].content.size());
         std::memcpy(record->name, ename.c_str(), ename.size() + 1);
         return FIND_MATCH;

@@ -44,11 +44,14 @@ char refused_name[MAX_PATH];
 
 bool is_wildcard(char c) { return c == '*' || c == '?'; }
 
-// A file time, in 100-nanosecond ticks since 1601 (UTC), as seconds since 1970.
-long long seconds_since_1970(const FILETIME& time) {
+const uint32_t TICKS_PER_SECOND = 10000000;
+
+// The stamp of a file time, which counts 100-nanosecond ticks since 1601 (UTC).
+DosStamp stamp_of(const FILETIME& time) {
     unsigned long long ticks =
         (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return static_cast<long long>(ticks / 10000000) - 11644473600LL;
+    long long seconds = static_cast<long long>(ticks / TICKS_PER_SECOND) - 11644473600LL;
+    return dos_stamp(seconds, static_cast<uint32_t>(ticks % TICKS_PER_SECOND), TICKS_PER_SECOND);
 }
 
 // Whether entry is an ordinary file that component matches; its name upper-cased into
@@ -67,10 +70,10 @@ FindResult take(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* u
         return FIND_NAME_TOO_LONG;
     }
     record->attribute = static_cast<uint8_t>(entry.dwFileAttributes);
-    uint16_t date, time;
-    pack_dos_stamp(seconds_since_1970(entry.ftLastWriteTime), &date, &time);
-    record->date = date;
-    record->time = time;
+    DosStamp stamp = stamp_of(entry.ftLastWriteTime);
+    record->date = stamp.date;
+    record->time = stamp.time;
+    record->fine_time = stamp.fine;
     record->size = entry.nFileSizeLow;
     text_copy(record->name, upper);
     return FIND_MATCH;

@@ -257,7 +257,10 @@ void examine_entry(const Listing& listing, ListedEntry* entry) {
     if (!st.regular) return;
     entry->regular = true;
     entry->size = st.size;
-    pack_dos_stamp(st.mtime, &entry->date, &entry->time);
+    DosStamp stamp = dos_stamp(st.mtime, st.mtime_ns, NANOSECONDS_PER_SECOND);
+    entry->date = stamp.date;
+    entry->time = stamp.time;
+    entry->fine_time = stamp.fine;
 }
 
 uint32_t first_equal_name(const Listing& listing, const char* name, size_t length) {

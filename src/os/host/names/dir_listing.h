@@ -25,8 +25,9 @@ struct ListedEntry {
     uint32_t examined;    // the generation whose stat filled kind and the stamps; 0: none
     unsigned char type;   // d_type from readdir (DT_UNKNOWN when the file system gives none)
     bool regular;         // an ordinary file, as examined
-    uint16_t date;        // DOS date and time of an ordinary file, filled with regular
-    uint16_t time;
+    uint16_t date;        // DOS date and time of an ordinary file, filled with regular,
+    uint16_t time;        // and what its stamp holds below them, in nanoseconds
+    uint32_t fine_time;
     uint32_t size;  // low 32 bits of its size
 };
 

@@ -146,6 +146,7 @@ HostStat stat_host(const char* host) {
         result.regular = S_ISREG(st.st_mode);
         result.size = static_cast<uint32_t>(st.st_size);
         result.mtime = static_cast<long long>(st.st_mtim.tv_sec);
+        result.mtime_ns = static_cast<uint32_t>(st.st_mtim.tv_nsec);
     }
     return result;
 }

@@ -27,12 +27,15 @@ bool exact_host_path(const char* pattern, char* host, size_t capacity);
 // text with a-z upper-cased, as DOS upper-cases names.
 std::string upper_ascii(const std::string& text);
 
+const uint32_t NANOSECONDS_PER_SECOND = 1000000000;
+
 // What stat tells a lookup of one host path.
 struct HostStat {
-    bool exists;      // stat succeeded (symlinks followed)
-    bool regular;     // an ordinary file
-    uint32_t size;    // low 32 bits
-    long long mtime;  // seconds since 1970
+    bool exists;        // stat succeeded (symlinks followed)
+    bool regular;       // an ordinary file
+    uint32_t size;      // low 32 bits
+    long long mtime;    // seconds since 1970
+    uint32_t mtime_ns;  // nanoseconds past that second
 };
 
 // stat of a host path, now. Touches no listing and no heap, so any thread may call it.

@@ -116,8 +116,9 @@ FindResult refuse(const char* name) {
 FindResult take_file(FindRecord* record, const char* last, size_t size, const LookupStat& st) {
     if (size >= FIND_NAME_SIZE) return refuse(last);
     record->attribute = 0x20;
-    record->date = st.date;
-    record->time = st.time;
+    record->date = st.stamp.date;
+    record->time = st.stamp.time;
+    record->fine_time = st.stamp.fine;
     record->size = st.size;
     for (size_t i = 0; i < size; ++i) record->name[i] = upper_letter(last[i]);
     record->name[size] = '\0';
@@ -138,6 +139,7 @@ FindResult take(FindRecord* record, Listing& listing, uint32_t index, const char
     record->attribute = 0x20;
     record->time = entry.time;
     record->date = entry.date;
+    record->fine_time = entry.fine_time;
     record->size = entry.size;
     memcpy(record->name, entry.upper, entry.length + 1);
     return FIND_MATCH;
@@ -236,7 +238,8 @@ FindResult next_spelling(FindRecord* record, Spellings& search) {
         uint32_t number = search.next++;
         if (number == search.tried) continue;
         spell(last.c_str(), last.size(), number, &spelling[0]);
-        LookupStat st = stat_for_lookup(join_host_path(dir, spelling).c_str());
+        LookupStat st;
+        stat_for_lookup(join_host_path(dir, spelling).c_str(), &st);
         if (st.regular) return take_file(record, spelling.c_str(), spelling.size(), st);
     }
     return FIND_NONE;
@@ -307,7 +310,8 @@ FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, const
     for (const std::string& spelling : spellings) {
         char host[PATH_MAX];
         if (!exact_host_path(spelling.c_str(), host, sizeof host)) continue;
-        LookupStat st = stat_for_lookup(host);
+        LookupStat st;
+        stat_for_lookup(host, &st);
         if (st.regular) return take_exact(record, pattern, shape, st, false);
     }
     return FIND_NONE;
@@ -330,7 +334,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     if (kept_whole) {
         // A name that exists exactly as written is the first match, whatever else the
         // directory holds, so it needs no listing: its stat read ahead, or one stat now.
-        if (!foreseen) st = stat_as_written(pattern, shape);
+        if (!foreseen) stat_as_written(pattern, shape, &st);
         if (st.regular) return take_exact(record, pattern, shape, st, foreseen);
     }
     SearchState s;
