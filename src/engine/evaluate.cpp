@@ -83,9 +83,14 @@ bool join_found_name(char* joined, const char* text, unsigned end, const char* f
     return true;
 }
 
-// A file stamp is not later than another's: equal stamps count as out of date.
-bool not_later(unsigned short date, unsigned short time, const FindRecord& dependent) {
-    return date < dependent.date || (date == dependent.date && time <= dependent.time);
+// Whether the entry's file stamp is not later than the dependent's: equal stamps count as
+// out of date.
+bool not_later(const TargetEntry& entry, const FindRecord& dependent) {
+#if FINE_STAMPS
+    if (entry.date == dependent.date && entry.time == dependent.time)
+        return entry.fine_time <= dependent.fine_time;
+#endif
+    return entry.date < dependent.date || (entry.date == dependent.date && entry.time <= dependent.time);
 }
 
 // Whether a dated file without entries, met at this depth, may be judged up to date without
@@ -124,7 +129,7 @@ int make_dependent(TargetEntry* entry, const char* text) {
     } else if (depth > reached) {
         reached = depth;
     }
-    return not_later(entry->date, entry->time, found) ? 1 : 0;
+    return not_later(*entry, found) ? 1 : 0;
 }
 
 void run_commands(CommandNode* commands) {
@@ -156,6 +161,9 @@ int evaluate_entry(const char* name, TargetEntry* entry, const FindRecord* hande
     if (!found) found = find_first(&own, name) ? &own : &no_file;
     entry->date = found->date;
     entry->time = found->time;
+#if FINE_STAMPS
+    entry->fine_time = found->fine_time;
+#endif
     int status = 0;
     for (DependentNode* d = entry->dependents; d; d = d->next) status |= make_dependent(entry, d->name);
     if (entry->commands && !entry->dependents) status = 1;

@@ -56,7 +56,8 @@ def script(fixture, touch):
         # Run as PROCESSOR -c LINE.
         body = f"printf '{{%s}}\\r\\n' \"$2\"\nexit {fixture.code}\n"
     elif touch:
-        body = f"exec {quoted(touch)} -- {quoted(fixture.target)}\n"
+        stamp = "" if fixture.touch_to is None else f"-d @{fixture.touch_to // 10**9}.{fixture.touch_to % 10**9:09d} "
+        body = f"exec {quoted(touch)} {stamp}-- {quoted(fixture.target)}\n"
     else:
         raise RuntimeError("no touch program in PATH for the toucher")
     return ("#!/bin/sh\n" + body).encode(ENCODING)
@@ -80,7 +81,7 @@ def run_case(case, vexil, banner, touch, read_ahead=None):
         try:
             for fixture in case.fixtures:
                 if fixture.kind == "file":
-                    box.write(host_path(fixture.path), fixture.content, fixture.stamp)
+                    box.write(host_path(fixture.path), fixture.content, fixture.stamp, nanoseconds=fixture.nanoseconds)
                 else:
                     box.write(host_path(fixture.path), script(fixture, touch), fixture.stamp, mode=0o755)
             env = child_environment(case)

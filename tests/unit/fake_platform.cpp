@@ -123,6 +123,9 @@ FindResult find_from(FindRecord* record) {
         }
         record->date = directory[i].date;
         record->time = directory[i].time;
+#if FINE_STAMPS
+        record->fine_time = directory[i].fine_time;
+#endif
         record->size = static_cast<uint32_t>(directory[i].content.size());
         std::memcpy(record->name, ename.c_str(), ename.size() + 1);
         return FIND_MATCH;

@@ -34,7 +34,11 @@ int dependent(TargetEntry* entry, const char* text) {
     if (!text_append_bounded(joined, sizeof joined, found.name))
         halt("Halting - The name %s is too long\n", text);
     if (make_target(joined)) return 1;
-    return entry->date < found.date || (entry->date == found.date && entry->time <= found.time) ? 1 : 0;
+    if (entry->date != found.date) return entry->date < found.date ? 1 : 0;
+#if FINE_STAMPS
+    if (entry->time == found.time) return entry->fine_time <= found.fine_time ? 1 : 0;
+#endif
+    return entry->time <= found.time ? 1 : 0;
 }
 
 int evaluate(const char* name, TargetEntry* entry) {
@@ -42,6 +46,9 @@ int evaluate(const char* name, TargetEntry* entry) {
     bool exists = find_first_entry(&own, name);
     entry->date = exists ? own.date : 0;
     entry->time = exists ? own.time : 0;
+#if FINE_STAMPS
+    entry->fine_time = exists ? own.fine_time : 0;
+#endif
     int status = 0;
     for (DependentNode* d = entry->dependents; d; d = d->next) status |= dependent(entry, d->name);
     if (entry->commands && !entry->dependents) status = 1;

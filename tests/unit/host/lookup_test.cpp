@@ -289,6 +289,37 @@ TEST_F(LookupTest, StampsArePackedInUtcAndClamped) {
     }
 }
 
+// A stamp keeps its nanoseconds beside DOS's words, as the part past the words' two-second
+// step, whether the file is found by a stat as written, by a stat of another spelling or
+// over the listing; outside DOS's range it is clamped whole.
+TEST_F(LookupTest, StampsKeepTheirNanoseconds) {
+    const struct {
+        long long seconds;
+        long nanoseconds;
+        unsigned time;
+        uint32_t fine;
+    } cases[] = {
+        {961076730, 0, (13 << 11) | (45 << 5) | 15, 0},  // 2000-06-15 13:45:30
+        {961076730, 1, (13 << 11) | (45 << 5) | 15, 1},
+        {961076731, 0, (13 << 11) | (45 << 5) | 15, 1000000000},
+        {961076731, 999999999, (13 << 11) | (45 << 5) | 15, 1999999999},
+        {961076732, 0, (13 << 11) | (45 << 5) | 16, 0},
+        {315532799, 999999999, 0, 0},         // before 1980: its first instant
+        {4354819200, 0, 0xBF7D, 1999999999},  // after 2107: its last tick
+    };
+    write_file("f.c");
+    for (const auto& c : cases) {
+        set_mtime("f.c", c.seconds, c.nanoseconds);
+        for (const char* pattern : {"f.c", "F.C", "*.C"}) {
+            invalidate_listings();
+            FindRecord record;
+            ASSERT_EQ(find_first_entry(&record, pattern), 1);
+            EXPECT_EQ(record.time, c.time) << c.seconds << " " << pattern;
+            EXPECT_EQ(record.fine_time, c.fine) << c.seconds << "." << c.nanoseconds << " " << pattern;
+        }
+    }
+}
+
 // More distinct stamps than recent conversions are kept, revisited in turn: every file gets
 // the packing of its own second.
 TEST_F(LookupTest, EveryFileGetsTheStampOfItsOwnSecond) {

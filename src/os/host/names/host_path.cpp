@@ -47,8 +47,9 @@ bool exists_spelled_otherwise(const std::string& dir, const std::string& name, u
     return false;
 }
 
-// The real name, within host directory dir, of the entry written as name; false when none.
-bool match_component(const std::string& dir, const std::string& name, std::string* real) {
+// The real name, within host directory dir, of the entry written as name; false when none,
+// and then *unlisted set when dir could not be listed, so that the entry may still exist.
+bool match_component(const std::string& dir, const std::string& name, std::string* real, bool* unlisted) {
     if (name == "." || name == "..") {
         *real = name;
         return true;
@@ -64,7 +65,10 @@ bool match_component(const std::string& dir, const std::string& name, std::strin
         if (!listing) return exists_spelled_otherwise(dir, name, others, real);
     }
     uint32_t found = entry_named(*listing, name);
-    if (found == NO_ENTRY) return false;
+    if (found == NO_ENTRY) {
+        *unlisted = listing->unreadable;
+        return false;
+    }
     *real = listing->entries[found].name;
     return true;
 }
@@ -73,13 +77,14 @@ bool match_component(const std::string& dir, const std::string& name, std::strin
 struct ResolvedDirectory {
     uint32_t generation;
     bool found;
+    bool unlisted;  // not found, where a folder on the way could not be listed
     std::string dir;
 };
 std::unordered_map<std::string, ResolvedDirectory> resolved_directories;
 
 // Resolves the directory part of a path, written as part (a drive, and components each
-// ended by a separator), to a host directory path.
-bool resolve_part(const std::string& part, std::string* dir) {
+// ended by a separator), to a host directory path; false as match_component is.
+bool resolve_part(const std::string& part, std::string* dir, bool* unlisted) {
     const char* p = part.c_str();
     std::string resolved;
     p += drive_length(p);
@@ -91,7 +96,7 @@ bool resolve_part(const std::string& part, std::string* dir) {
         // A separator ends a directory component; repeated separators count as one.
         if (end > p) {
             std::string real;
-            if (!match_component(resolved, std::string(p, end), &real)) return false;
+            if (!match_component(resolved, std::string(p, end), &real, unlisted)) return false;
             resolved = join_host_path(resolved, real);
         }
         p = end + 1;
@@ -108,7 +113,7 @@ std::string join_host_path(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-bool resolve_host_directory(const char* path, std::string* dir, std::string* last) {
+bool resolve_host_directory(const char* path, std::string* dir, std::string* last, bool* unlisted) {
     if (!path || !*path) return false;
     unsigned at = last_component_at(path);
     last->assign(path + at);
@@ -119,9 +124,11 @@ bool resolve_host_directory(const char* path, std::string* dir, std::string* las
     ResolvedDirectory& known = resolved_directories[std::string(path, at)];
     if (known.generation != listing_generation()) {
         known.generation = listing_generation();
-        known.found = resolve_part(std::string(path, at), &known.dir);
+        known.unlisted = false;
+        known.found = resolve_part(std::string(path, at), &known.dir, &known.unlisted);
     }
     if (known.found) *dir = known.dir;
+    if (unlisted) *unlisted = known.unlisted;
     return known.found;
 }
 
@@ -139,6 +146,7 @@ HostStat stat_host(const char* host) {
         result.regular = S_ISREG(st.st_mode);
         result.size = static_cast<uint32_t>(st.st_size);
         result.mtime = static_cast<long long>(st.st_mtim.tv_sec);
+        result.mtime_ns = static_cast<uint32_t>(st.st_mtim.tv_nsec);
     }
     return result;
 }
@@ -166,8 +174,9 @@ bool exact_host_path(const char* pattern, char* host, size_t capacity) {
 
 bool resolve_host_path(const char* path, std::string* host) {
     std::string dir, last, real;
+    bool unlisted;
     if (!resolve_host_directory(path, &dir, &last) || last.empty()) return false;
-    if (!match_component(dir, last, &real)) return false;
+    if (!match_component(dir, last, &real, &unlisted)) return false;
     *host = join_host_path(dir, real);
     return true;
 }

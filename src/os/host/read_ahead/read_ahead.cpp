@@ -100,7 +100,7 @@ bool claim(Slot& slot) {
 
 void fill(Slot& slot, const char* pattern) {
     slot.shape = shape_of(pattern);
-    slot.result = stat_as_written(pattern, slot.shape);
+    stat_as_written(pattern, slot.shape, &slot.result);
     slot.state.store(DONE, std::memory_order_release);
 }
 
@@ -258,7 +258,7 @@ bool stat_ahead(const char* pattern, PatternShape* shape, LookupStat* st) {
         follow(*ahead, place);
     } else if (!ends_soon(slot)) {
         *shape = shape_of(pattern);
-        *st = stat_as_written(pattern, *shape);
+        stat_as_written(pattern, *shape, st);
         return true;
     }
     *shape = slot.shape;
