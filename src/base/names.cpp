@@ -3,7 +3,7 @@
 unsigned last_component_at(const char* name) {
     unsigned start = drive_length(name);
     for (unsigned i = start; name[i]; ++i)
-        if (name[i] == '\\' || name[i] == '/') start = i + 1;
+        if (is_path_separator(name[i])) start = i + 1;
     return start;
 }
 

@@ -6,7 +6,11 @@
 #pragma once
 #include "base/text.h"
 
+// Whether c is a wildcard of a last component.
 inline bool is_wildcard(char c) { return c == '*' || c == '?'; }
+
+// Whether c separates a name's components: "\" as on DOS, "/" as DOS takes it too.
+inline bool is_path_separator(char c) { return c == '\\' || c == '/'; }
 
 // The length of a drive "X:" at name's start: 2, else 0.
 inline unsigned drive_length(const char* name) { return is_letter(name[0]) && name[1] == ':' ? 2 : 0; }

@@ -177,8 +177,6 @@ bool append_if_fits(char* buffer, int capacity, const char* text) {
     return capacity > 1 && text_append_bounded(buffer, static_cast<unsigned>(capacity - 1), text);
 }
 
-void command_line_too_long() { halt("Halting - The command line is too long\n"); }
-
 void judge_exit_status(uint32_t code) {
     if (code && !flag_i) halt("\nHalting - Command executed failed %u\n", code);
 }

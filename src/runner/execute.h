@@ -22,9 +22,6 @@ CommandOutcome run_command(char* text);
 // holds more than 126 characters, leaving room for a count byte and a CR.
 bool append_if_fits(char* buffer, int capacity, const char* text);
 
-// Halts: a word, a path or a tail does not fit its buffer.
-[[noreturn]] void command_line_too_long();
-
 // Halts on a started program's failing code (any but 0) unless -i was given; the code is
 // reported as the unsigned number it is, on DOS with the kind of termination in its high byte.
 void judge_exit_status(uint32_t code);

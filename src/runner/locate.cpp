@@ -10,7 +10,6 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/programs.h"
-#include "runner/execute.h"
 #include "runner/search_path.h"
 
 namespace {
@@ -139,3 +138,5 @@ Located locate_command(const char* word, char* path) {
     say(HANDLE_OUT, "\n%s\n", word);
     halt("Halting - cannot locate the command\n");
 }
+
+void command_line_too_long() { halt("Halting - The command line is too long\n"); }

@@ -8,6 +8,7 @@
 #include "reader/scanner.h"
 #include "rules/records.h"
 #include "runner/execute.h"
+#include "runner/locate.h"
 
 void run_via_processor(char* text) {
     InputSource source{text, nullptr};

@@ -15,7 +15,7 @@
 
 #include "base/text.h"
 #include "os/common/dos_stamp.h"
-#include "os/host/names/host_path.h"
+#include "os/host/names/exact_paths.h"
 
 namespace {
 

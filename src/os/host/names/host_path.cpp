@@ -16,8 +16,6 @@
 
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
 // The entry of listing named name, of exactly that name first, else the first of its equal
 // names in byte order; NO_ENTRY when none.
 uint32_t entry_named(const Listing& listing, const std::string& name) {
@@ -88,10 +86,10 @@ bool resolve_part(const std::string& part, std::string* dir, bool* unlisted) {
     const char* p = part.c_str();
     std::string resolved;
     p += drive_length(p);
-    if (is_separator(*p)) resolved = "/";
+    if (is_path_separator(*p)) resolved = "/";
     for (;;) {
         const char* end = p;
-        while (*end && !is_separator(*end)) ++end;
+        while (*end && !is_path_separator(*end)) ++end;
         if (!*end) break;
         // A separator ends a directory component; repeated separators count as one.
         if (end > p) {
@@ -106,12 +104,6 @@ bool resolve_part(const std::string& part, std::string* dir, bool* unlisted) {
 }
 
 }  // namespace
-
-std::string join_host_path(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
-    if (dir.back() == '/') return dir + name;
-    return dir + "/" + name;
-}
 
 bool resolve_host_directory(const char* path, std::string* dir, std::string* last, bool* unlisted) {
     if (!path || !*path) return false;
@@ -130,46 +122,6 @@ bool resolve_host_directory(const char* path, std::string* dir, std::string* las
     if (known.found) *dir = known.dir;
     if (unlisted) *unlisted = known.unlisted;
     return known.found;
-}
-
-std::string upper_ascii(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) c = upper_letter(c);
-    return upper;
-}
-
-HostStat stat_host(const char* host) {
-    HostStat result{};
-    struct stat st;
-    if (stat(host, &st) == 0) {
-        result.exists = true;
-        result.regular = S_ISREG(st.st_mode);
-        result.size = static_cast<uint32_t>(st.st_size);
-        result.mtime = static_cast<long long>(st.st_mtim.tv_sec);
-        result.mtime_ns = static_cast<uint32_t>(st.st_mtim.tv_nsec);
-    }
-    return result;
-}
-
-bool exact_host_path(const char* pattern, char* host, size_t capacity) {
-    const char* p = pattern;
-    size_t length = 0;
-    p += drive_length(p);
-    if (is_separator(*p)) host[length++] = '/';
-    for (;;) {
-        const char* end = p;
-        while (*end && !is_separator(*end)) ++end;
-        bool component = end > p;
-        if (component) {
-            bool slash = length && host[length - 1] != '/';
-            if (length + slash + static_cast<size_t>(end - p) >= capacity) return false;
-            if (slash) host[length++] = '/';
-            while (p < end) host[length++] = *p++;
-        }
-        host[length] = '\0';
-        if (!*end) return component;
-        p = end + 1;
-    }
 }
 
 bool resolve_host_path(const char* path, std::string* host) {
