@@ -270,6 +270,34 @@ def closed_or_broken_output_does_not_stop_the_run(check):
     check.same("file made", b"hi\n", box.read("made"))
 
 
+# Ways of starting VEXIL without some of its standard descriptors: what each of 0, 1 and 2
+# is given, where "-" closes it (the others open on the makefile and on ../err).
+CLOSED_HANDLES = [("-", "-", "../err"), ("-", "-", "-"), ("makefile", "-", "-")]
+ECHOED_LINE = b"\ttrue " + b" ".join([b"xxxxxxxx"] * 13) + b"\n"
+
+
+def closed_standard_handles_are_the_null_device(check):
+    """Started with descriptors 0, 1 and 2 closed, VEXIL and its programs find them open on
+    /dev/null, and a program holds no descriptor of VEXIL's own: nothing VEXIL opens takes
+    the place of its output (where a pipe of its own stood there, VEXIL's echo went into it
+    and hung the run once it was full). The makefile is made three times, each time
+    echoing 60 KB."""
+    box = check.box
+    # The shell lists its descriptors, which readlink inherits, and the one its listing took.
+    show = b"\treadlink /proc/self/fd/? >../handles; true\n"
+    box.write("makefile", b"all :\n" + show + ECHOED_LINE * 450, OLDER)
+    for handles in CLOSED_HANDLES:
+        check.box.private("handles").unlink(missing_ok=True)
+        redirections = " ".join(f"{fd}>&-" if to == "-" else f"{fd}>{to}" if fd else f"<{to}"
+                                for fd, to in enumerate(handles)).replace("0>&-", "<&-")
+        code = box.shell(f'env -i PATH=/usr/bin:/bin timeout -k 5 60 "$V" all all all {redirections}')
+        check.same(f"exit code, started with {redirections}", 0, code)
+        seen = [b"/dev/null" if to == "-" else os.path.realpath(box.folder / to).encode() for to in handles]
+        seen[1] = str(box.private("handles")).encode()
+        check.same(f"the first program's descriptors, started with {redirections}", b"\n".join(seen) + b"\n",
+                   check.private("handles"))
+
+
 def a_halt_leaves_the_users_files_as_they_were(check):
     box = check.box
     files = {"makefile": (b"all : a\n\tcc\nbroken: line\n", OLDER), "a": (b"source", NEWER),
@@ -288,4 +316,5 @@ CHECKS = {check.__name__: check for check in (
     deep_chains_under_small_stacks_complete_or_halt, folder_searched_but_not_read, path_of_50_parts_keeps_every_part,
     file_name_longer_than_a_record_holds_halts_naming_it,
     command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
+    closed_standard_handles_are_the_null_device,
     a_halt_leaves_the_users_files_as_they_were)}
