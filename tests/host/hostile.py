@@ -6,6 +6,7 @@ clear halt or a correct result, never a crash or a hang, and must leave the user
 they were. Runs a case can state are cases; the others, whose plumbing no case file can
 state, are checks."""
 
+import itertools
 import os
 import re
 import shutil
@@ -175,6 +176,45 @@ def deep_chains_under_small_stacks_complete_or_halt(check):
                                                             and out == check.banner_line and halted))
 
 
+# Command lines run at the deepest level, each with its arguments and the halt it may end
+# by besides the nesting's: a program, a line for the processor, one with a redirection, a
+# program only located (-n), one that is not found.
+DEEPEST_COMMANDS = [(b"true a", [], None), (b"echo deep", [], None), (b"true a >made", [], None),
+                    (b"true a", ["-n"], None), (b"missing_program a", [], b"Halting - cannot locate the command\r\n")]
+# Chain lengths tried on either side of the deepest level of a run, which moves with where
+# the kernel puts the stack's top.
+DEEPEST_SPREAD = 8
+
+
+def commands_at_the_deepest_level_run_under_small_stacks(check):
+    """Under stack limits of 256 and 512 KB, chains on either side of the deepest level
+    the limit allows, the last target with a command line: the line runs (or halts as it
+    would anywhere) or the chain halts on its nesting, never is VEXIL ended by a signal."""
+    box = check.box
+    box.write("leaf", b"", OLDER)
+    nested = re.compile(rb"Halting - The dependencies of \S+ are nested too deeply\r\n")
+    env = {b"COMSPEC": b"/bin/sh", b"PATH": b"/usr/bin:/bin"}
+    for kilobytes, (command, args, halt) in itertools.product((256, 512), DEEPEST_COMMANDS):
+        def small_stack(size=kilobytes * 1024):
+            resource.setrlimit(resource.RLIMIT_STACK, (size, size))
+
+        box.write("makefile", chain(1997), OLDER)
+        _, err, _ = box.run(args, env, small_stack)
+        deepest = re.fullmatch(rb"Halting - The dependencies of t(\d+) are nested too deeply\r\n", err)
+        if not deepest:
+            check.report += f"  under {kilobytes} KB a chain of 1,997 halts with {err!r}\n"
+            continue
+        ran = False
+        for length in range(int(deepest.group(1)) - DEEPEST_SPREAD, int(deepest.group(1)) + DEEPEST_SPREAD):
+            box.write("makefile", chain(length) + b"t%d : leaf\n\t%s\n" % (length, command), OLDER)
+            out, err, code = box.run(args, env, small_stack)
+            ran = ran or code == 0 or err == halt
+            check.holds(f"under {kilobytes} KB, {command!r} {args} after {length} levels: exit 0, "
+                        f"its own halt or the nesting's (exit {code}, {err!r})",
+                        code == 0 or (code == 255 and (err == halt or nested.fullmatch(err))))
+        check.holds(f"under {kilobytes} KB, {command!r} {args} ran at some length", ran)
+
+
 SEARCH_ONLY_USER = 47125  # an id no process of this machine runs as, for a root that reads all
 
 # makefile, arguments, the files of the folder D that may be searched but not read (newer
@@ -313,7 +353,8 @@ def a_halt_leaves_the_users_files_as_they_were(check):
 CHECKS = {check.__name__: check for check in (
     bytes_above_127_pass_through_unchanged, makefiles_that_are_no_ordinary_file, unreadable_makefile,
     makefile_from_a_pipe_is_read_to_its_end_within_the_limit, makefile_length_is_that_of_the_opened_file,
-    deep_chains_under_small_stacks_complete_or_halt, folder_searched_but_not_read, path_of_50_parts_keeps_every_part,
+    deep_chains_under_small_stacks_complete_or_halt, commands_at_the_deepest_level_run_under_small_stacks,
+    folder_searched_but_not_read, path_of_50_parts_keeps_every_part,
     file_name_longer_than_a_record_holds_halts_naming_it,
     command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
     closed_standard_handles_are_the_null_device,
