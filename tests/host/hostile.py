@@ -6,11 +6,13 @@ clear halt or a correct result, never a crash or a hang, and must leave the user
 they were. Runs a case can state are cases; the others, whose plumbing no case file can
 state, are checks."""
 
+import io
 import itertools
 import os
 import re
 import shutil
 import resource
+import tarfile
 
 from case_reader import DEFAULT_STAMP, Case, Fixture
 from compare import BANNER_LINE, difference
@@ -267,6 +269,63 @@ def folder_searched_but_not_read(check):
         check.outcome(run, check.banner_line + out, err, code)
 
 
+def tool(word):
+    """A program that notes which one ran."""
+    return b"#!/bin/sh\necho " + word + b" >>../ran\n"
+
+
+# After a command changed a folder that VEXIL has listed and set the folder's stamp back to
+# what it was, as touch, tar and cp -a can: the makefile (every line a program, STAMP
+# standing for the stamp OLDER), the files written before the run (each in its folder,
+# stamped OLDER, the folders too, programs made executable), what ran, in order, and
+# VEXIL's standard error and exit code.
+STAMP_SET_BACK_ROWS = [
+    # a program copied in and the stamp set back with touch
+    (b"all : first second\nfirst :\n\ttool/hello\nsecond :\n"
+     b"\tsh -c \"cp tool/hello tool/made && touch -d @STAMP tool\"\n\ttool/made\n",
+     {"tool/hello": tool(b"hello")}, b"hello\nhello\n", b"", 0),
+    # a tarball made reproducible (tar --mtime) unpacked over the folder
+    (b"all : first second\nfirst :\n\ttool/hello\nsecond :\n\ttar -xf ../made.tar\n\ttool/made\n",
+     {"tool/hello": tool(b"hello")}, b"hello\nmade\n", b"", 0),
+    # a dependent made there, named in another letter case
+    (b"all : first second tool/MADE.C\nfirst :\n\ttool/hello\nsecond :\n"
+     b"\tsh -c \"touch tool/made.c && touch -d @STAMP tool\"\n",
+     {"tool/hello": tool(b"hello")}, b"hello\n", b"", 0),
+    # a program copied into the folder first on PATH: it, not the older one, runs
+    (b"all : first second\nfirst :\n\thello\nsecond :\n"
+     b"\tsh -c \"cp new/hello first/hello && touch -d @STAMP first\"\n\thello\n",
+     {"first/x": b"", "later/hello": tool(b"later"), "new/hello": tool(b"first")}, b"later\nfirst\n", b"", 0),
+]
+
+
+def listing_after_its_folder_stamp_was_set_back(check):
+    """A folder listed before a command changed it and set its modification time back: the
+    change, which moved the folder's change time, is seen."""
+    box = check.box
+    made = io.BytesIO()
+    with tarfile.open(fileobj=made, mode="w") as archive:
+        for name, kind, data in (("tool", tarfile.DIRTYPE, b""), ("tool/made", tarfile.REGTYPE, tool(b"made"))):
+            entry = tarfile.TarInfo(name)
+            entry.type, entry.mtime, entry.size, entry.mode = kind, OLDER, len(data), 0o755
+            archive.addfile(entry, io.BytesIO(data))
+    box.private("made.tar").write_bytes(made.getvalue())
+    env = {b"PATH": b"%s/first:%s/later:/usr/bin:/bin" % (bytes(box.folder), bytes(box.folder))}
+    for makefile, files, ran, err, code in STAMP_SET_BACK_ROWS:
+        for entry in box.folder.iterdir():
+            shutil.rmtree(entry) if entry.is_dir() else entry.unlink()
+        box.private("ran").unlink(missing_ok=True)
+        for name, data in files.items():
+            box.write(name, data, OLDER, mode=0o755)
+        for name in files:
+            os.utime(box.folder / os.path.dirname(name), (OLDER, OLDER))
+        box.write("makefile", makefile.replace(b"STAMP", b"%d" % OLDER), OLDER)
+        _, run_err, run_code = box.run([], env)
+        ran_file = box.private("ran")
+        check.same(f"what ran for {makefile!r}", ran, ran_file.read_bytes() if ran_file.exists() else b"")
+        check.same(f"standard error for {makefile!r}", err, run_err)
+        check.same(f"exit code for {makefile!r}", code, run_code)
+
+
 def path_of_50_parts_keeps_every_part(check):
     box = check.box
     path = ";".join(("makefile" if i == 7 else "D") + str(i) for i in range(50))
@@ -354,7 +413,7 @@ CHECKS = {check.__name__: check for check in (
     bytes_above_127_pass_through_unchanged, makefiles_that_are_no_ordinary_file, unreadable_makefile,
     makefile_from_a_pipe_is_read_to_its_end_within_the_limit, makefile_length_is_that_of_the_opened_file,
     deep_chains_under_small_stacks_complete_or_halt, commands_at_the_deepest_level_run_under_small_stacks,
-    folder_searched_but_not_read, path_of_50_parts_keeps_every_part,
+    folder_searched_but_not_read, listing_after_its_folder_stamp_was_set_back, path_of_50_parts_keeps_every_part,
     file_name_longer_than_a_record_holds_halts_naming_it,
     command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
     closed_standard_handles_are_the_null_device,
