@@ -12,6 +12,8 @@ signal_probe (PROBE.EXE in the case folder), started directly or by a shell.
 first_start: a signal that comes the moment the first program exists, while the stamps of
 the dependents are still being read ahead, is dealt with as any other.
 
+daemons: SIGTERM passed on reaches the running program, not a daemon an earlier one left.
+
 process_slots: with only the process slots for VEXIL and one program (RLIMIT_NPROC, as a user
 that runs nothing else, so root only), the first program starts.
 
@@ -287,6 +289,59 @@ def process_slots(vexil_path, _probe):
     return report
 
 
+DAEMON_TRIES = 5
+# The first target's line leaves a daemon behind, which VEXIL takes on as an orphan; the
+# second runs the probe, while which VEXIL alone is sent SIGTERM.
+DAEMON_MAKEFILE = b"all : a b\na :\n\tsleep 30 & echo $! >daemon.pid\nb :\n\t./probe.exe\n"
+
+
+def alive(pid):
+    """Whether process pid exists and has not ended."""
+    try:
+        stat = pathlib.Path(f"/proc/{pid}/stat").read_text()
+    except OSError:
+        return False
+    return stat[stat.rfind(")") + 2] not in "ZX"
+
+
+def daemons(vexil_path, probe):
+    """The failure report of the daemons part: a termination request passed on reaches the
+    running program and what it started, not a daemon an earlier program left."""
+    report = ""
+    for attempt in range(DAEMON_TRIES):
+        with Sandbox(vexil_path) as box:
+            box.write("makefile", DAEMON_MAKEFILE, OLDER)
+            os.symlink(probe, box.folder / "probe.exe")
+            vexil, _ = start(box, ["-s"], {"COMSPEC": "/bin/sh"}, KILL)
+            lines = ""
+            if wait_until(lambda: box.read("probe.pid"), 10):
+                os.kill(vexil.pid, signal.SIGTERM)
+            else:
+                lines += "  the probe did not start\n"
+            raw = wait_raw(vexil.pid, 10)
+            if raw is None:
+                os.killpg(vexil.pid, signal.SIGKILL)
+                raw = wait_raw(vexil.pid, 10)
+                lines += "  VEXIL did not end\n"
+            status = os.waitstatus_to_exitcode(raw)
+            daemon = int(box.read("daemon.pid") or b"0")
+            if not daemon or not alive(daemon):
+                lines += "  the daemon did not outlive VEXIL\n"
+            if daemon:
+                try:
+                    os.kill(daemon, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            lines += survivors(vexil.pid)
+            if status != -signal.SIGTERM:
+                lines += f"  VEXIL's end {status}, expected {-signal.SIGTERM}\n"
+            if box.read("probe.log") != f"TERM {vexil.pid}\n".encode():
+                lines += f"  the probe noted {box.read('probe.log')!r}\n"
+            if lines:
+                report += f"  try {attempt}:\n" + lines
+    return report
+
+
 def pass_on(vexil_path, probe):
     """The failure report of the pass_on part."""
     report = ""
@@ -297,7 +352,7 @@ def pass_on(vexil_path, probe):
     return report
 
 
-PARTS = {part.__name__: part for part in (pass_on, first_start, process_slots)}
+PARTS = {part.__name__: part for part in (pass_on, first_start, process_slots, daemons)}
 
 
 def main():

@@ -55,8 +55,7 @@ bool dispositions_read;
 bool was_ignored[PASSED_ON_COUNT], child_ignored;
 struct sigaction saved_actions[PASSED_ON_COUNT], saved_child;
 Request requests[PASSED_ON_COUNT];
-int ending_signal;                   // the last one that ends VEXIL, once one came
-unsigned long long program_started;  // boot tick of the latest start
+int ending_signal;  // the last one that ends VEXIL, once one came
 bool offspring_kept;
 
 void set_action(int signal_number, void (*handler)(int), struct sigaction* old) {
@@ -95,7 +94,7 @@ void settle(unsigned i, pid_t program) {
     requests[i].open = false;
     bool witnessed = witness_took(PASSED_ON[i].number);
     if (!requests[i].reached_group && !witnessed)
-        signal_offspring(program, program_started, PASSED_ON[i].number, witness_pid());
+        signal_offspring(program, PASSED_ON[i].number, witness_pid());
 }
 
 // Settles the requests whose moment is over, or all of them; the time to the end of the
@@ -162,7 +161,7 @@ void hold_job_signals() {
     sigprocmask(SIG_BLOCK, &awaited, &saved_mask);
     start_witness();
     ending_signal = 0;
-    program_started = boot_ticks();
+    note_children_before_start(witness_pid());
     for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
         if (!PASSED_ON[i].even_if_ignored || !was_ignored[i]) continue;
         set_action(PASSED_ON[i].number, SIG_DFL, nullptr);
