@@ -14,8 +14,9 @@ the dependents are still being read ahead, is dealt with as any other.
 
 daemons: SIGTERM passed on reaches the running program, not a daemon an earlier one left.
 
-process_slots: with only the process slots for VEXIL and one program (RLIMIT_NPROC, as a user
-that runs nothing else, so root only), the first program starts.
+process_slots: with only the process slots GNU make would need for the same makefile
+(RLIMIT_NPROC, as a user that runs nothing else, so root only), the first program starts and
+so do its own children.
 
 After every run no process of VEXIL's session may be left. Exit code 0 when every run
 passed, 1 otherwise, 77 when the part cannot be shown here."""
@@ -24,6 +25,7 @@ import fcntl
 import itertools
 import os
 import pathlib
+import random
 import resource
 import signal
 import subprocess
@@ -257,35 +259,44 @@ def first_start(vexil_path, _probe):
     return report
 
 
-SLOT_TRIES = 30
-SLOT_USER = 47123  # an id no process of this machine runs as
+SLOT_TRIES = 10
+# Slots (RLIMIT_NPROC) for VEXIL and the processes GNU make would run with the same makefile,
+# arguments, environment, the line run and the output after the banner.
+SLOT_ROWS = [
+    (2, ["-s"], {"COMSPEC": "/bin/sh"}, b"echo ran", b"\r\necho ran\r\nran\n"),
+    (3, ["-s"], {"COMSPEC": "/bin/sh"}, b"/bin/true; echo made", b"\r\n/bin/true; echo made\r\nmade\n"),
+    (3, [], {"PATH": "/bin"}, b'sh -c "/bin/true; echo made"', b'\r\n/bin/sh -c "/bin/true; echo made"\r\nmade\n'),
+]
 
 
 def process_slots(vexil_path, _probe):
     """The failure report of the process_slots part."""
-    def as_user_with_two_slots():
-        resource.setrlimit(resource.RLIMIT_NPROC, (2, 2))
-        os.setgid(SLOT_USER)
-        os.setuid(SLOT_USER)
-
     report = ""
-    for attempt in range(SLOT_TRIES):
+    for (slots, args, env, line, shown), attempt in itertools.product(SLOT_ROWS, range(SLOT_TRIES)):
+        # An id no process of this machine runs as, not even another run of this test.
+        user = random.randrange(1 << 30, 1 << 31)
+
+        def as_user_with_slots(slots=slots, user=user):
+            resource.setrlimit(resource.RLIMIT_NPROC, (slots, slots))
+            os.setgid(user)
+            os.setuid(user)
+
         with Sandbox(vexil_path) as box:
-            box.write("makefile", READ_AHEAD_MAKEFILE.replace(b"sleep 4", b"echo ran"), OLDER)
+            box.write("makefile", READ_AHEAD_MAKEFILE.replace(b"sleep 4", line), OLDER)
             for name in READ_AHEAD_FILES:
                 box.write(name, b"", OLDER)
             for folder in (box.root, box.folder):
                 folder.chmod(0o755)
-            vexil = subprocess.Popen([vexil_path, "-s"], cwd=box.folder, env={"COMSPEC": "/bin/sh"},
+            vexil = subprocess.Popen([vexil_path] + args, cwd=box.folder, env=env,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     preexec_fn=as_user_with_two_slots, start_new_session=True)
+                                     preexec_fn=as_user_with_slots, start_new_session=True)
             out, err = vexil.communicate(timeout=20)
             lines = survivors(vexil.pid)
             after_banner = out[out.find(b"\r\n") + 2:]
-            if (vexil.returncode, after_banner, err) != (0, b"\r\necho ran\r\nran\n", b""):
+            if (vexil.returncode, after_banner, err) != (0, shown, b""):
                 lines += f"  exit {vexil.returncode}, output {out!r}, {err!r}\n"
             if lines:
-                report += f"  try {attempt}:\n" + lines
+                report += f"  {line!r} in {slots} slots, try {attempt}:\n" + lines
     return report
 
 

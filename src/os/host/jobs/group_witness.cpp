@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,11 +55,19 @@ void forget_witness() {
     given_up = true;
 }
 
+// Whether a limit on the number of the user's processes (RLIMIT_NPROC) binds VEXIL; the
+// kernel lets root's processes pass it.
+bool process_limit_binds() {
+    rlimit limit;
+    return getrlimit(RLIMIT_NPROC, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && getuid() != 0;
+}
+
 }  // namespace
 
 bool start_witness() {
     if (witness || given_up) return witness != 0;
     given_up = true;
+    if (process_limit_binds()) return false;
     int question[2], answer[2];
     if (pipe2(question, O_CLOEXEC) != 0) return false;
     if (pipe2(answer, O_CLOEXEC) != 0) {

@@ -5,8 +5,9 @@
 #pragma once
 #include <sys/types.h>
 
-// Starts the witness unless it runs or could not be started before; false when there is none
-// (no process slot was free).
+// Starts the witness unless it runs or could not be started before; false when there is none:
+// no process slot was free, or a limit on the user's processes binds VEXIL, where the
+// witness would take a slot that a program's own children may need.
 bool start_witness();
 
 // Whether signal_number reached the witness since it was last asked about it; consumes it.
