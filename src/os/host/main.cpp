@@ -1,14 +1,13 @@
 // The host build's start-up: descriptors 0, 1 and 2 are made sure of before anything is
-// opened, a closed pipe on standard output must not kill VEXIL (write errors are ignored
-// instead), a failed allocation anywhere in the host platform's library
-// containers ends the run with the out-of-memory halt rather than an exception, and the
-// environment it was started with is recorded. The reading-ahead workers allocate only what
-// the C library takes for each thread it starts; in one shared arena that costs the first
-// worker, which starts the others, no arena of its own (four system calls before it does).
+// opened, the signals VEXIL was started with are read before it sets its own, a failed
+// allocation anywhere in the host platform's library containers ends the run with the
+// out-of-memory halt rather than an exception, and the environment it was started with is
+// recorded. The reading-ahead workers allocate only what the C library takes for each
+// thread it starts; in one shared arena that costs the first worker, which starts the
+// others, no arena of its own (four system calls before it does).
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -37,10 +36,7 @@ void open_standard_handles() {
 
 int main(int argc, char** argv) {
     open_standard_handles();
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
+    take_start_signals();
     std::set_new_handler(out_of_memory);
     mallopt(M_ARENA_MAX, 1);
     record_environment(environ);

@@ -1,13 +1,16 @@
 // The witness is forked at the first launch and kept for the run. It reads a signal number
 // from its question pipe, takes that signal if it is pending, without waiting, and writes
 // back whether it did. It keeps no file but its two pipes, and ends at the end of the
-// question pipe, which only VEXIL writes, or with VEXIL by PR_SET_PDEATHSIG.
+// question pipe, which only VEXIL writes, or with VEXIL by PR_SET_PDEATHSIG; VEXIL ends it
+// at its exit and when a signal ends VEXIL, and reaps it then, so that it is left to no
+// other process to reap.
 #include "os/host/jobs/group_witness.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,6 +65,15 @@ bool process_limit_binds() {
     return getrlimit(RLIMIT_NPROC, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && getuid() != 0;
 }
 
+// At VEXIL's exit, with every signal blocked, so that no handler that ends VEXIL finds the
+// witness half ended.
+void end_at_exit() {
+    sigset_t every;
+    sigfillset(&every);
+    sigprocmask(SIG_BLOCK, &every, nullptr);
+    end_witness();
+}
+
 }  // namespace
 
 bool start_witness() {
@@ -88,6 +100,7 @@ bool start_witness() {
     }
     witness = child;
     given_up = false;
+    atexit(end_at_exit);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The witness: a child of VEXIL in its process group that blocks every signal and does
 // nothing but answer, so that a signal sent to the whole group stays pending in it, while one
-// sent to VEXIL alone never reaches it. It ends when VEXIL does; ps shows it as
-// vexil-witness.
+// sent to VEXIL alone never reaches it. VEXIL ends and reaps it before VEXIL itself ends;
+// ps shows it as vexil-witness.
 #pragma once
 #include <sys/types.h>
 
@@ -14,7 +14,8 @@ bool start_witness();
 // False when there is no witness or it does not answer at once.
 bool witness_took(int signal_number);
 
-// Ends the witness for good, freeing its process slot; false when there was none.
+// Ends the witness for good and reaps it, freeing its process slot; false when there was
+// none. Async-signal-safe, for a handler that ends VEXIL.
 bool end_witness();
 
 // The witness's pid, 0 when there is none.
