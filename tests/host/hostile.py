@@ -6,10 +6,13 @@ clear halt or a correct result, never a crash or a hang, and must leave the user
 they were. Runs a case can state are cases; the others, whose plumbing no case file can
 state, are checks."""
 
+import io
+import itertools
 import os
 import re
 import shutil
 import resource
+import tarfile
 
 from case_reader import DEFAULT_STAMP, Case, Fixture
 from compare import BANNER_LINE, difference
@@ -175,6 +178,46 @@ def deep_chains_under_small_stacks_complete_or_halt(check):
                                                             and out == check.banner_line and halted))
 
 
+# Command lines run at the deepest level, each with its arguments and the halt it may end
+# by besides the nesting's: a program, a line for the processor, one with a redirection, a
+# program only located (-n), one that is not found.
+DEEPEST_COMMANDS = [(b"true a", [], None), (b"echo deep", [], None), (b"true a >made", [], None),
+                    (b"true a", ["-n"], None), (b"missing_program a", [], b"Halting - cannot locate the command\r\n")]
+# Chain lengths tried on either side of the deepest level of a run, which moves with where
+# the kernel puts the stack's top: by some 15 levels under 512 KB, so that one run's deepest
+# may lie that far from the next one's.
+DEEPEST_SPREAD = 24
+
+
+def commands_at_the_deepest_level_run_under_small_stacks(check):
+    """Under stack limits of 256 and 512 KB, chains on either side of the deepest level
+    the limit allows, the last target with a command line: the line runs (or halts as it
+    would anywhere) or the chain halts on its nesting, never is VEXIL ended by a signal."""
+    box = check.box
+    box.write("leaf", b"", OLDER)
+    nested = re.compile(rb"Halting - The dependencies of \S+ are nested too deeply\r\n")
+    env = {b"COMSPEC": b"/bin/sh", b"PATH": b"/usr/bin:/bin"}
+    for kilobytes, (command, args, halt) in itertools.product((256, 512), DEEPEST_COMMANDS):
+        def small_stack(size=kilobytes * 1024):
+            resource.setrlimit(resource.RLIMIT_STACK, (size, size))
+
+        box.write("makefile", chain(1997), OLDER)
+        _, err, _ = box.run(args, env, small_stack)
+        deepest = re.fullmatch(rb"Halting - The dependencies of t(\d+) are nested too deeply\r\n", err)
+        if not deepest:
+            check.report += f"  under {kilobytes} KB a chain of 1,997 halts with {err!r}\n"
+            continue
+        ran = False
+        for length in range(int(deepest.group(1)) - DEEPEST_SPREAD, int(deepest.group(1)) + DEEPEST_SPREAD):
+            box.write("makefile", chain(length) + b"t%d : leaf\n\t%s\n" % (length, command), OLDER)
+            out, err, code = box.run(args, env, small_stack)
+            ran = ran or code == 0 or err == halt
+            check.holds(f"under {kilobytes} KB, {command!r} {args} after {length} levels: exit 0, "
+                        f"its own halt or the nesting's (exit {code}, {err!r})",
+                        code == 0 or (code == 255 and (err == halt or nested.fullmatch(err))))
+        check.holds(f"under {kilobytes} KB, {command!r} {args} ran at some length", ran)
+
+
 SEARCH_ONLY_USER = 47125  # an id no process of this machine runs as, for a root that reads all
 
 # makefile, arguments, the files of the folder D that may be searched but not read (newer
@@ -231,6 +274,63 @@ def folder_searched_but_not_read(check):
         check.outcome(run, check.banner_line + out, err, code)
 
 
+def tool(word):
+    """A program that notes which one ran."""
+    return b"#!/bin/sh\necho " + word + b" >>../ran\n"
+
+
+# After a command changed a folder that VEXIL has listed and set the folder's stamp back to
+# what it was, as touch, tar and cp -a can: the makefile (every line a program, STAMP
+# standing for the stamp OLDER), the files written before the run (each in its folder,
+# stamped OLDER, the folders too, programs made executable), what ran, in order, and
+# VEXIL's standard error and exit code.
+STAMP_SET_BACK_ROWS = [
+    # a program copied in and the stamp set back with touch
+    (b"all : first second\nfirst :\n\ttool/hello\nsecond :\n"
+     b"\tsh -c \"cp tool/hello tool/made && touch -d @STAMP tool\"\n\ttool/made\n",
+     {"tool/hello": tool(b"hello")}, b"hello\nhello\n", b"", 0),
+    # a tarball made reproducible (tar --mtime) unpacked over the folder
+    (b"all : first second\nfirst :\n\ttool/hello\nsecond :\n\ttar -xf ../made.tar\n\ttool/made\n",
+     {"tool/hello": tool(b"hello")}, b"hello\nmade\n", b"", 0),
+    # a dependent made there, named in another letter case
+    (b"all : first second tool/MADE.C\nfirst :\n\ttool/hello\nsecond :\n"
+     b"\tsh -c \"touch tool/made.c && touch -d @STAMP tool\"\n",
+     {"tool/hello": tool(b"hello")}, b"hello\n", b"", 0),
+    # a program copied into the folder first on PATH: it, not the older one, runs
+    (b"all : first second\nfirst :\n\thello\nsecond :\n"
+     b"\tsh -c \"cp new/hello first/hello && touch -d @STAMP first\"\n\thello\n",
+     {"first/x": b"", "later/hello": tool(b"later"), "new/hello": tool(b"first")}, b"later\nfirst\n", b"", 0),
+]
+
+
+def listing_after_its_folder_stamp_was_set_back(check):
+    """A folder listed before a command changed it and set its modification time back: the
+    change, which moved the folder's change time, is seen."""
+    box = check.box
+    made = io.BytesIO()
+    with tarfile.open(fileobj=made, mode="w") as archive:
+        for name, kind, data in (("tool", tarfile.DIRTYPE, b""), ("tool/made", tarfile.REGTYPE, tool(b"made"))):
+            entry = tarfile.TarInfo(name)
+            entry.type, entry.mtime, entry.size, entry.mode = kind, OLDER, len(data), 0o755
+            archive.addfile(entry, io.BytesIO(data))
+    box.private("made.tar").write_bytes(made.getvalue())
+    env = {b"PATH": b"%s/first:%s/later:/usr/bin:/bin" % (bytes(box.folder), bytes(box.folder))}
+    for makefile, files, ran, err, code in STAMP_SET_BACK_ROWS:
+        for entry in box.folder.iterdir():
+            shutil.rmtree(entry) if entry.is_dir() else entry.unlink()
+        box.private("ran").unlink(missing_ok=True)
+        for name, data in files.items():
+            box.write(name, data, OLDER, mode=0o755)
+        for name in files:
+            os.utime(box.folder / os.path.dirname(name), (OLDER, OLDER))
+        box.write("makefile", makefile.replace(b"STAMP", b"%d" % OLDER), OLDER)
+        _, run_err, run_code = box.run([], env)
+        ran_file = box.private("ran")
+        check.same(f"what ran for {makefile!r}", ran, ran_file.read_bytes() if ran_file.exists() else b"")
+        check.same(f"standard error for {makefile!r}", err, run_err)
+        check.same(f"exit code for {makefile!r}", code, run_code)
+
+
 def path_of_50_parts_keeps_every_part(check):
     box = check.box
     path = ";".join(("makefile" if i == 7 else "D") + str(i) for i in range(50))
@@ -274,6 +374,34 @@ def closed_or_broken_output_does_not_stop_the_run(check):
     check.same("file made", b"hi\n", box.read("made"))
 
 
+# Ways of starting VEXIL without some of its standard descriptors: what each of 0, 1 and 2
+# is given, where "-" closes it (the others open on the makefile and on ../err).
+CLOSED_HANDLES = [("-", "-", "../err"), ("-", "-", "-"), ("makefile", "-", "-")]
+ECHOED_LINE = b"\ttrue " + b" ".join([b"xxxxxxxx"] * 13) + b"\n"
+
+
+def closed_standard_handles_are_the_null_device(check):
+    """Started with descriptors 0, 1 and 2 closed, VEXIL and its programs find them open on
+    /dev/null, and a program holds no descriptor of VEXIL's own: nothing VEXIL opens takes
+    the place of its output (where a pipe of its own stood there, VEXIL's echo went into it
+    and hung the run once it was full). The makefile is made three times, each time
+    echoing 60 KB."""
+    box = check.box
+    # The shell lists its descriptors, which readlink inherits, and the one its listing took.
+    show = b"\treadlink /proc/self/fd/? >../handles; true\n"
+    box.write("makefile", b"all :\n" + show + ECHOED_LINE * 450, OLDER)
+    for handles in CLOSED_HANDLES:
+        check.box.private("handles").unlink(missing_ok=True)
+        redirections = " ".join(f"{fd}>&-" if to == "-" else f"{fd}>{to}" if fd else f"<{to}"
+                                for fd, to in enumerate(handles)).replace("0>&-", "<&-")
+        code = box.shell(f'env -i PATH=/usr/bin:/bin timeout -k 5 60 "$V" all all all {redirections}')
+        check.same(f"exit code, started with {redirections}", 0, code)
+        seen = [b"/dev/null" if to == "-" else os.path.realpath(box.folder / to).encode() for to in handles]
+        seen[1] = str(box.private("handles")).encode()
+        check.same(f"the first program's descriptors, started with {redirections}", b"\n".join(seen) + b"\n",
+                   check.private("handles"))
+
+
 def a_halt_leaves_the_users_files_as_they_were(check):
     box = check.box
     files = {"makefile": (b"all : a\n\tcc\nbroken: line\n", OLDER), "a": (b"source", NEWER),
@@ -289,7 +417,9 @@ def a_halt_leaves_the_users_files_as_they_were(check):
 CHECKS = {check.__name__: check for check in (
     bytes_above_127_pass_through_unchanged, makefiles_that_are_no_ordinary_file, unreadable_makefile,
     makefile_from_a_pipe_is_read_to_its_end_within_the_limit, makefile_length_is_that_of_the_opened_file,
-    deep_chains_under_small_stacks_complete_or_halt, folder_searched_but_not_read, path_of_50_parts_keeps_every_part,
+    deep_chains_under_small_stacks_complete_or_halt, commands_at_the_deepest_level_run_under_small_stacks,
+    folder_searched_but_not_read, listing_after_its_folder_stamp_was_set_back, path_of_50_parts_keeps_every_part,
     file_name_longer_than_a_record_holds_halts_naming_it,
     command_processors_that_cannot_run, closed_or_broken_output_does_not_stop_the_run,
+    closed_standard_handles_are_the_null_device,
     a_halt_leaves_the_users_files_as_they_were)}

@@ -3,10 +3,12 @@
 // comes within a short while after the first in probe.log (one line "SIGNAL SENDER", the
 // sender 0 for the kernel, as for a Ctrl-C typed at the terminal), then ends by the first
 // signal as a program without handlers would, but without a core file (the test allows VEXIL
-// one, to see that it leaves none). Without a signal it exits with 0 after 15 seconds.
+// one, to see that it leaves none). Without a signal it exits with 0 after 15 seconds, or
+// after the milliseconds its argument gives.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,7 +52,7 @@ void pause_for(long milliseconds) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     struct sigaction action = {};
     action.sa_sigaction = on_signal;
     action.sa_flags = SA_SIGINFO;
@@ -62,7 +64,8 @@ int main() {
     char text[MAX_NOTES * 24];
     int length = snprintf(text, sizeof text, "%d\n", static_cast<int>(getpid()));
     write_file("probe.pid", text, length);
-    for (int waited = 0; !note_count && waited < 1500; ++waited) pause_for(10);
+    long wait_ms = argc > 1 ? atol(argv[1]) : 15000;
+    for (long waited = 0; !note_count && waited < wait_ms; waited += 10) pause_for(10);
     if (!note_count) return 0;
     pause_for(300);  // a second delivery of the same request would come meanwhile
 

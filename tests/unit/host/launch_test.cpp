@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "launch_result.h"
+#include "os/host/jobs/jobs.h"
 #include "platform/lookup.h"
 #include "temp_tree.h"
 
@@ -117,25 +118,30 @@ TEST_F(LaunchTest, ProcessorRunsTheLineWithDashC) {
 void note_signal(int) {}
 
 TEST_F(LaunchTest, DispositionsAroundAChild) {
-    // VEXIL's own dispositions come back after the wait; a child starts with the default
-    // ones even when VEXIL ignores the signals.
-    struct sigaction handler = {}, ignore = {}, old_int, old_quit, old_pipe, now;
-    handler.sa_handler = note_signal;
+    // Started with SIGQUIT ignored, VEXIL leaves it ignored, in itself and in a child; SIGPIPE,
+    // which VEXIL ignores for its own sake, and SIGINT, which it handles, start at their
+    // defaults in the child, and VEXIL's own dispositions come back after the wait.
+    struct sigaction ignore = {}, old_quit, now;
     ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &handler, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
-    sigaction(SIGPIPE, &ignore, &old_pipe);
-    write_script("disp.exe", "kill -QUIT $$; exit 9");
-    write_script("pipe.exe", "kill -PIPE $$; exit 9");
-    EXPECT_EQ(launch_result(launch_program("disp.exe", "")), 0x200 + SIGQUIT);
-    EXPECT_EQ(launch_result(launch_program("pipe.exe", "")), 0x200 + SIGPIPE);
+    take_start_signals();
     sigaction(SIGINT, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, note_signal);
+    void (*vexil_handler)(int) = now.sa_handler;
+    EXPECT_NE(vexil_handler, SIG_DFL);
+    EXPECT_NE(vexil_handler, SIG_IGN);
+    write_script("quit.exe", "kill -QUIT $$; exit 9");
+    write_script("pipe.exe", "kill -PIPE $$; exit 9");
+    write_script("int.exe", "kill -INT $$; exit 9");
+    EXPECT_EQ(launch_result(launch_program("quit.exe", "")), 9);
+    EXPECT_EQ(launch_result(launch_program("pipe.exe", "")), 0x200 + SIGPIPE);
+    EXPECT_EQ(launch_result(launch_program("int.exe", "")), 0x100 + SIGINT);
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, vexil_handler);
     sigaction(SIGQUIT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);
-    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
     sigaction(SIGQUIT, &old_quit, nullptr);
-    sigaction(SIGPIPE, &old_pipe, nullptr);
 }
 
 TEST_F(LaunchTest, StatusIsReadEvenWhenChildSignalIsIgnored) {

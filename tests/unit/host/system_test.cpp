@@ -28,7 +28,6 @@ TEST(MonotonicClock, DeadlinesLieAheadOfNow) {
     EXPECT_GE(at, before + 1000000000LL);
     EXPECT_LT(deadline.tv_nsec, 1000000000L);
     EXPECT_GE(monotonic_ns(), before);
-    EXPECT_GT(boot_ticks(), 0u);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The witness is forked at the first launch and kept for the run. It reads a signal number
 // from its question pipe, takes that signal if it is pending, without waiting, and writes
 // back whether it did. It keeps no file but its two pipes, and ends at the end of the
-// question pipe, which only VEXIL writes, or with VEXIL by PR_SET_PDEATHSIG.
+// question pipe, which only VEXIL writes, or with VEXIL by PR_SET_PDEATHSIG; VEXIL ends it
+// at its exit and when a signal ends VEXIL, and reaps it then, so that it is left to no
+// other process to reap.
 #include "os/host/jobs/group_witness.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,11 +58,33 @@ void forget_witness() {
     given_up = true;
 }
 
+// Below this many, a limit of the user's processes is one set for the build at hand (a
+// container's, a test's), where a program's children may need every slot; a limit above it
+// is a system's default, where one slot more or less tells nothing.
+const rlim_t TIGHT_PROCESS_LIMIT = 4096;
+
+// Whether a tight limit on the number of the user's processes (RLIMIT_NPROC) binds VEXIL;
+// the kernel lets root's processes pass it.
+bool process_limit_binds() {
+    rlimit limit;
+    return getrlimit(RLIMIT_NPROC, &limit) == 0 && limit.rlim_cur < TIGHT_PROCESS_LIMIT && getuid() != 0;
+}
+
+// At VEXIL's exit, with every signal blocked, so that no handler that ends VEXIL finds the
+// witness half ended.
+void end_at_exit() {
+    sigset_t every;
+    sigfillset(&every);
+    sigprocmask(SIG_BLOCK, &every, nullptr);
+    end_witness();
+}
+
 }  // namespace
 
 bool start_witness() {
     if (witness || given_up) return witness != 0;
     given_up = true;
+    if (process_limit_binds()) return false;
     int question[2], answer[2];
     if (pipe2(question, O_CLOEXEC) != 0) return false;
     if (pipe2(answer, O_CLOEXEC) != 0) {
@@ -79,6 +105,7 @@ bool start_witness() {
     }
     witness = child;
     given_up = false;
+    atexit(end_at_exit);
     return true;
 }
 

@@ -1,10 +1,16 @@
 // The signals stay blocked for the whole launch and the wait takes them with sigtimedwait,
 // the program's end (SIGCHLD) among them, so none is lost between a check and the sleep and
-// no handler runs. An ignored signal may be discarded even when blocked, so SIGINT and
-// SIGCHLD are set to their defaults meanwhile: an interrupt is taken even when VEXIL was
-// started with it ignored (a background job of a script is), since the program starts with
-// the default for it. SIGTERM, SIGHUP or SIGQUIT that VEXIL was started with ignored (nohup,
-// a script's background job) stays ignored: it is not held.
+// no handler runs. An ignored signal may be discarded even when blocked, so SIGCHLD is set
+// to its default meanwhile. A signal VEXIL was started with ignored stays ignored, in VEXIL
+// and in every program, as a shell and GNU make leave it (a script's background job is
+// started with SIGINT and SIGQUIT ignored, and so survives the terminal's keys): it is not
+// held, and the program starts with it ignored.
+//
+// While no program runs, SIGINT, SIGTERM, SIGHUP and SIGQUIT end VEXIL through a handler,
+// which ends and reaps the witness first and leaves no core file. VEXIL ends by the signal
+// itself, so that its caller sees it, or, where the signal cannot end it (as the init of a
+// PID namespace, which takes only the signals it handles), by an exit with 128 plus its
+// number, as a shell reports such an end.
 //
 // What is passed on: the kernel marks a signal from the terminal, and the witness holds one
 // sent to the whole group. Deliveries of one signal within a moment of the first are one
@@ -17,8 +23,10 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "os/host/jobs/group_witness.h"
+#include "os/host/jobs/jobs.h"
 #include "os/host/jobs/process_tree.h"
 #include "os/host/system/system.h"
 
@@ -27,14 +35,13 @@ namespace {
 // The signals passed on, and what each does to VEXIL.
 struct PassedOn {
     int number;
-    bool ends_vexil;       // VEXIL runs nothing more after the program and ends by it
-    bool even_if_ignored;  // held even when VEXIL was started with it ignored
+    bool ends_vexil;  // VEXIL runs nothing more after the program and ends by it
 };
 const PassedOn PASSED_ON[] = {
-    {SIGINT, false, true},
-    {SIGTERM, true, false},
-    {SIGHUP, true, false},
-    {SIGQUIT, true, false},
+    {SIGINT, false},
+    {SIGTERM, true},
+    {SIGHUP, true},
+    {SIGQUIT, true},
 };
 const unsigned PASSED_ON_COUNT = sizeof PASSED_ON / sizeof PASSED_ON[0];
 
@@ -50,22 +57,38 @@ struct Request {
 
 sigset_t saved_mask;
 sigset_t awaited;  // what the wait takes: SIGCHLD and the signals passed on that are held
-// The dispositions VEXIL had before its first launch, read then: no launch changes them for
-// good, and a started VEXIL holds no handler, so each is the default or ignored.
-bool dispositions_read;
-bool was_ignored[PASSED_ON_COUNT], child_ignored;
-struct sigaction saved_actions[PASSED_ON_COUNT], saved_child;
+bool started_ignored[PASSED_ON_COUNT];  // VEXIL was started with it ignored
+DefaultSignals to_default;
+// SIGCHLD's disposition before the first launch, read then: no launch changes it for good.
+bool child_read, child_ignored;
+struct sigaction saved_child;
 Request requests[PASSED_ON_COUNT];
-int ending_signal;                   // the last one that ends VEXIL, once one came
-unsigned long long program_started;  // boot tick of the latest start
+int ending_signal;  // the last one that ends VEXIL, once one came
 bool offspring_kept;
 
 void set_action(int signal_number, void (*handler)(int), struct sigaction* old) {
     struct sigaction action = {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    // A handler runs with every signal blocked: it ends VEXIL, and nothing may interrupt that.
+    sigfillset(&action.sa_mask);
     sigaction(signal_number, &action, old);
 }
+
+// Ends VEXIL by signal_number: the witness ended and reaped first, no core file, and an exit
+// where the signal does not end the process. Async-signal-safe.
+[[noreturn]] void end_by(int signal_number) {
+    end_witness();
+    prctl(PR_SET_DUMPABLE, 0);
+    set_action(signal_number, SIG_DFL, nullptr);
+    raise(signal_number);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    _exit(128 + signal_number);
+}
+
+void end_by_handler(int signal_number) { end_by(signal_number); }
 
 void take(int signal_number, const siginfo_t& info) {
     for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
@@ -83,7 +106,7 @@ void settle(unsigned i, pid_t program) {
     requests[i].open = false;
     bool witnessed = witness_took(PASSED_ON[i].number);
     if (!requests[i].reached_group && !witnessed)
-        signal_offspring(program, program_started, PASSED_ON[i].number, witness_pid());
+        signal_offspring(program, PASSED_ON[i].number, witness_pid());
 }
 
 // Settles the requests whose moment is over, or all of them; the time to the end of the
@@ -126,42 +149,56 @@ Reaped reap(pid_t program, int* wait_status) {
 
 }  // namespace
 
+void take_start_signals() {
+    sigset_t requests_set, before;
+    sigemptyset(&requests_set);
+    for (const PassedOn& passed : PASSED_ON) sigaddset(&requests_set, passed.number);
+    // Blocked meanwhile, so that none arrives while the handler stands in for an ignore.
+    sigprocmask(SIG_BLOCK, &requests_set, &before);
+    for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
+        struct sigaction old;
+        set_action(PASSED_ON[i].number, end_by_handler, &old);
+        started_ignored[i] = old.sa_handler == SIG_IGN;
+        if (started_ignored[i])
+            sigaction(PASSED_ON[i].number, &old, nullptr);
+        else
+            to_default.numbers[to_default.count++] = PASSED_ON[i].number;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    // A closed pipe on standard output must not end VEXIL: its write errors are ignored.
+    struct sigaction old;
+    set_action(SIGPIPE, SIG_IGN, &old);
+    if (old.sa_handler != SIG_IGN) to_default.numbers[to_default.count++] = SIGPIPE;
+}
+
 void hold_job_signals() {
     if (!offspring_kept) {
         keep_offspring();
         offspring_kept = true;
     }
-    if (!dispositions_read) {
-        for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
-            sigaction(PASSED_ON[i].number, nullptr, &saved_actions[i]);
-            was_ignored[i] = saved_actions[i].sa_handler == SIG_IGN;
-        }
+    if (!child_read) {
         sigaction(SIGCHLD, nullptr, &saved_child);
         child_ignored = saved_child.sa_handler == SIG_IGN;
-        dispositions_read = true;
+        child_read = true;
     }
     sigemptyset(&awaited);
     sigaddset(&awaited, SIGCHLD);
     for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
-        // Held, an ignored signal could be kept pending and taken.
-        if (PASSED_ON[i].even_if_ignored || !was_ignored[i]) sigaddset(&awaited, PASSED_ON[i].number);
+        if (!started_ignored[i]) sigaddset(&awaited, PASSED_ON[i].number);
         requests[i].open = false;
     }
     sigprocmask(SIG_BLOCK, &awaited, &saved_mask);
     start_witness();
     ending_signal = 0;
-    program_started = boot_ticks();
-    for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
-        if (!PASSED_ON[i].even_if_ignored || !was_ignored[i]) continue;
-        set_action(PASSED_ON[i].number, SIG_DFL, nullptr);
-        // While VEXIL ignored it, one sent to the group reached the witness alone.
-        witness_took(PASSED_ON[i].number);
-    }
-    // Under SIG_IGN the program would be reaped unseen and its status lost.
+    note_children_before_start(witness_pid());
+    // Under SIG_IGN the program would be reaped unseen and its status lost. It starts with
+    // the default, as under a shell or GNU make, which need SIGCHLD as VEXIL does.
     if (child_ignored) set_action(SIGCHLD, SIG_DFL, nullptr);
 }
 
 const sigset_t* program_signal_mask() { return &saved_mask; }
+
+const DefaultSignals& program_default_signals() { return to_default; }
 
 bool wait_for_job(pid_t program, int* wait_status) {
     // A program just started has not ended: the first reap follows the first signal.
@@ -180,9 +217,6 @@ bool wait_for_job(pid_t program, int* wait_status) {
 }
 
 void release_job_signals() {
-    for (unsigned i = 0; i < PASSED_ON_COUNT; ++i)
-        if (PASSED_ON[i].even_if_ignored && was_ignored[i])
-            sigaction(PASSED_ON[i].number, &saved_actions[i], nullptr);
     if (child_ignored) sigaction(SIGCHLD, &saved_child, nullptr);
     // One that came after the program's end is still pending: VEXIL ends by it all the same.
     sigset_t pending;
@@ -193,17 +227,9 @@ void release_job_signals() {
             sigismember(&pending, number))
             ending_signal = number;
     }
-    if (ending_signal) {
-        // As a Unix tool ends on a termination request: by the signal itself, so that the
-        // caller sees it; a Ctrl-\ that stops the build leaves no core file of VEXIL's.
-        prctl(PR_SET_DUMPABLE, 0);
-        set_action(ending_signal, SIG_DFL, nullptr);
-        raise(ending_signal);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, ending_signal);
-        sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    }
+    // As a Unix tool ends on a termination request: by the signal itself, so that the
+    // caller sees it; a Ctrl-\ that stops the build leaves no core file of VEXIL's.
+    if (ending_signal) end_by(ending_signal);
     sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
 }
 

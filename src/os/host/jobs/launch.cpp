@@ -1,10 +1,11 @@
 // Program launch on the host: a start of the resolved program file (no PATH search) with
 // the command tail split into arguments, then a wait, during which job_signals deals with
-// the signals that reach VEXIL; the child starts with the default dispositions of SIGINT,
-// SIGQUIT and SIGPIPE and the signal mask VEXIL had. The child shares VEXIL's memory until
-// its exec, as posix_spawn's does, but sets only those three dispositions: VEXIL installs no
-// handler of its own, so none can run in it, and posix_spawn's reset of every signal one by
-// one costs more than the rest of the start. The read-ahead ends before the start,
+// the signals that reach VEXIL; the child starts with the signal mask VEXIL had and every
+// signal as VEXIL was started with it, but those job_signals names, which start at their
+// default. The child shares VEXIL's memory until its exec, as posix_spawn's does, but sets
+// only those dispositions: they include every signal VEXIL handles, so that no handler of
+// VEXIL's can run in it, and posix_spawn's reset of every signal one by one costs more than
+// the rest of the start. The read-ahead ends before the start,
 // so that no worker is alive or holds a process slot while the program runs; every launch
 // drops the cached directory listings, since the child may have changed any directory.
 // Lines for the processor run as PROCESSOR -c LINE, with /bin/sh where COMSPEC names none.
@@ -68,6 +69,7 @@ struct Start {
     const char* program;
     char* const* argv;
     const sigset_t* mask;
+    const DefaultSignals* defaults;
     int error;
 };
 
@@ -81,8 +83,8 @@ int start_program(void* argument) {
         void (*restorer)();
         unsigned long mask;
     } to_default = {SIG_DFL, 0, nullptr, 0};
-    for (int signal_number : {SIGINT, SIGQUIT, SIGPIPE})
-        syscall(SYS_rt_sigaction, signal_number, &to_default, nullptr, sizeof to_default.mask);
+    for (unsigned i = 0; i < start.defaults->count; ++i)
+        syscall(SYS_rt_sigaction, start.defaults->numbers[i], &to_default, nullptr, sizeof to_default.mask);
     syscall(SYS_rt_sigprocmask, SIG_SETMASK, start.mask, nullptr, sizeof to_default.mask);
     long error = syscall(SYS_execve, start.program, start.argv, host_environment());
     start.error = error < 0 ? errno : ENOEXEC;
@@ -110,7 +112,7 @@ LaunchStatus spawn_and_wait(const std::string& program, const std::vector<std::s
     argv.push_back(nullptr);
 
     hold_job_signals();
-    Start start = {program.c_str(), argv.data(), program_signal_mask(), 0};
+    Start start = {program.c_str(), argv.data(), program_signal_mask(), &program_default_signals(), 0};
     pid_t child = start_child(start);
     // Only the program's start needs the slot of the process that tells signals apart.
     if (child < 0 && errno == EAGAIN && free_a_process_slot()) child = start_child(start);

@@ -1,7 +1,7 @@
 // Directory listings, read with readdir into one buffer of names and indexed by upper-cased
 // name, kept per generation and sorted only for a wildcard search; entries are stat'ed only
 // when a lookup has matched them, and the result is kept with the entry for its generation.
-// After a program start a listing is read again only when its directory's stamp moved.
+// After a program start a listing is read again only when its directory's stamps moved.
 #include "os/host/names/dir_listing.h"
 
 #include <dirent.h>
@@ -106,8 +106,8 @@ void sort_listing(Listing& listing) {
               [&entries](uint32_t a, uint32_t b) { return sorts_before(entries[a], entries[b]); });
 }
 
-// A directory whose stamp is this much older than the moment it was read has its stamp
-// changed by any later change of its names, whatever the file system's clock grain.
+// A directory whose stamps are this much older than the moment it was read has its change
+// time moved by any later change of its names, whatever the file system's clock grain.
 const long long SETTLED_SECONDS = 2;
 
 // Roughly the bytes a directory's size grows by for each name it holds (ext4 takes 20 to 30
@@ -127,7 +127,8 @@ bool probe(Listing& listing) {
 
 bool same_directory(const Listing& listing, const struct stat& st) {
     return listing.device == st.st_dev && listing.inode == st.st_ino &&
-           listing.mtime_sec == st.st_mtim.tv_sec && listing.mtime_nsec == st.st_mtim.tv_nsec;
+           listing.mtime_sec == st.st_mtim.tv_sec && listing.mtime_nsec == st.st_mtim.tv_nsec &&
+           listing.ctime_sec == st.st_ctim.tv_sec && listing.ctime_nsec == st.st_ctim.tv_nsec;
 }
 
 void read_directory(Listing& listing) {
@@ -148,7 +149,12 @@ void read_directory(Listing& listing) {
         listing.inode = st.st_ino;
         listing.mtime_sec = st.st_mtim.tv_sec;
         listing.mtime_nsec = st.st_mtim.tv_nsec;
-        listing.confirmable = now.tv_sec - st.st_mtim.tv_sec > SETTLED_SECONDS;
+        listing.ctime_sec = st.st_ctim.tv_sec;
+        listing.ctime_nsec = st.st_ctim.tv_nsec;
+        // A change of the names moves the change time even where the modification time
+        // was set back to what it was.
+        listing.confirmable = now.tv_sec - st.st_mtim.tv_sec > SETTLED_SECONDS &&
+                              now.tv_sec - st.st_ctim.tv_sec > SETTLED_SECONDS;
     }
     // A directory's size in bytes bounds its names well enough to reserve room once.
     listing.entries.reserve(static_cast<size_t>(st.st_size) / 16 + 16);
@@ -199,7 +205,7 @@ Listing& record_of(const std::string& dir, uint32_t* id) {
 }
 
 // Whether a listing read in an earlier generation still holds its directory's names: the
-// directory's stamp is unchanged since a moment when it had settled. Its entries are kept;
+// directory's stamps are unchanged since a moment when they had settled. Its entries are kept;
 // their stamps are read again, as examined in an earlier generation.
 bool confirmed(Listing& listing) {
     if (!listing.current || !listing.confirmable || !probe(listing) ||

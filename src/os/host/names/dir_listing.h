@@ -1,7 +1,7 @@
 // Cached directory listings of the host build: each directory is read at most once a
 // generation and kept sorted by upper-cased name, since nothing but a started program changes
 // the file system while VEXIL runs. A start (invalidate_listings) begins a new generation,
-// which makes every listing stale at once; a stale one is confirmed by its directory's stamp
+// which makes every listing stale at once; a stale one is confirmed by its directory's stamps
 // or read again only when a search needs it, and its files' stamps are read again as they
 // are met. A name missing as written may be settled without any listing (listing_for_miss).
 // Owns every listing.
@@ -48,7 +48,9 @@ struct Listing {
     bool probe_found;         // that stat succeeded
     struct stat probed_stat;  // what it found, kept for every later question of that generation
     unsigned long long device, inode;
-    long long mtime_sec, mtime_nsec;  // the directory's, just before it was read
+    // The directory's modification time, which a program may set back (touch, tar, cp -a),
+    // and its change time, which none can, just before it was read.
+    long long mtime_sec, mtime_nsec, ctime_sec, ctime_nsec;
 };
 
 // The listing of host directory dir ("" for the current directory), read, or confirmed by its

@@ -16,14 +16,6 @@ timespec monotonic_deadline(long long ns) {
     return {static_cast<time_t>(at / 1000000000), static_cast<long>(at % 1000000000)};
 }
 
-unsigned long long boot_ticks() {
-    timespec now;
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    auto ticks = static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
-    return static_cast<unsigned long long>(now.tv_sec) * ticks +
-           static_cast<unsigned long long>(now.tv_nsec) / (1000000000ull / ticks);
-}
-
 bool read_process_stat(pid_t pid, char* fields, size_t capacity) {
     char path[32], text[512];
     if (pid)

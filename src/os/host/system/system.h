@@ -11,9 +11,6 @@ long long monotonic_ns();
 // The moment ns nanoseconds from now on the monotonic clock, as the timed waits take it.
 timespec monotonic_deadline(long long ns);
 
-// The time since the system started, in the clock ticks of /proc.
-unsigned long long boot_ticks();
-
 // The fields of /proc/PID/stat (pid 0: this process) after the process's name, from the
 // state on ("S 1 1 ..."), NUL-ended in fields (capacity bytes); false when it cannot be read.
 // The name may hold blanks and parentheses, so the fields begin after its last ")". Touches no
