@@ -52,7 +52,7 @@ int ran_within;
 #endif
 
 // Counts the command lines passed on; a remembered status holds while it stays the same.
-// 0 is never an epoch, so an entry's judged field of 0 means "never".
+// 0 is never an epoch, so an entry's judged_epoch of 0 means "never".
 unsigned short epoch = 1;
 
 // Scratch that no deeper call needs: the upper-case copy of a name is done with once its
@@ -150,7 +150,7 @@ void run_commands(CommandNode* commands) {
 // this one would, would have come back to it and halted on the circular reference instead
 // of completing.
 bool remembered(const TargetEntry* first, const char* key) {
-    return first->judged == epoch && depth + first->height < depth_limit &&
+    return first->judged_epoch == epoch && depth + first->height < depth_limit &&
            (first->judged_as == key || text_equal(first->judged_as, key));
 }
 
@@ -184,7 +184,7 @@ void reset_engine() {
 }
 
 void forget_judgements() {
-    for (TargetEntry* e = target_list; e; e = e->next) e->judged = 0;
+    for (TargetEntry* e = target_list; e; e = e->next) e->judged_epoch = 0;
     epoch = 1;
 }
 
@@ -218,10 +218,10 @@ int make_target(const char* name, const FindRecord* handed, TargetEntry* first) 
     ++depth;
     int status = 0;
     for (TargetEntry* e = first; e; e = next_target_named(e)) {
-        if (e->active) halt("Halting - A circular reference for %s has been detected\n", name);
-        ++e->active;
+        if (e->evaluations_open) halt("Halting - A circular reference for %s has been detected\n", name);
+        ++e->evaluations_open;
         status |= evaluate_entry(name, e, ran_within < depth ? handed : nullptr);
-        --e->active;
+        --e->evaluations_open;
     }
     if (!first) {
         temporary = TargetEntry{};
@@ -231,7 +231,7 @@ int make_target(const char* name, const FindRecord* handed, TargetEntry* first) 
     --depth;
     if (ran_within > depth) ran_within = depth;
     if (first && nothing_ran) {
-        first->judged = epoch;
+        first->judged_epoch = epoch;
         first->judged_as = key;
         first->height = static_cast<unsigned short>(reached - depth);
         first->outcome = static_cast<unsigned short>(status);

@@ -29,11 +29,11 @@ struct TargetEntry {
 #if FINE_STAMPS
     uint32_t fine_time;
 #endif
-    unsigned short active;  // evaluations of this entry now in progress
+    unsigned short evaluations_open;  // evaluations of this entry now in progress
     // The engine's memory of the last complete evaluation of this name (kept in the name's
     // first entry): the epoch it belongs to (0: none), how much deeper it nested, its
     // status, and the name it was made under.
-    unsigned short judged;
+    unsigned short judged_epoch;
     unsigned short height;
     unsigned short outcome;
     Link<const char> judged_as;

@@ -70,11 +70,11 @@ int make_target(const char* name) {
     int status = 0;
     bool matched = false;
     for (TargetEntry* e = first_target_named(upper); e; e = next_target_named(e)) {
-        if (e->active) halt("Halting - A circular reference for %s has been detected\n", name);
+        if (e->evaluations_open) halt("Halting - A circular reference for %s has been detected\n", name);
         matched = true;
-        ++e->active;
+        ++e->evaluations_open;
         status |= evaluate(name, e);
-        --e->active;
+        --e->evaluations_open;
     }
     if (!matched) {
         TargetEntry temporary{};

@@ -117,8 +117,8 @@ const long long BYTES_PER_NAME = 32;
 
 // The directory's stat, in the listing's probed_stat, once a generation; false when it has none.
 bool probe(Listing& listing) {
-    if (listing.probed != generation) {
-        listing.probed = generation;
+    if (listing.probe_generation != generation) {
+        listing.probe_generation = generation;
         listing.probe_found =
             stat(listing.dir.empty() ? "." : listing.dir.c_str(), &listing.probed_stat) == 0;
     }
@@ -137,7 +137,7 @@ void read_directory(Listing& listing) {
     listing.names.clear();
     listing.name_index.clear();
     listing.sorted.clear();
-    listing.current = generation;
+    listing.read_generation = generation;
     listing.confirmable = false;
     DIR* dir = opendir(listing.dir.empty() ? "." : listing.dir.c_str());
     listing.unreadable = !dir && errno == EACCES;
@@ -208,10 +208,10 @@ Listing& record_of(const std::string& dir, uint32_t* id) {
 // directory's stamps are unchanged since a moment when they had settled. Its entries are kept;
 // their stamps are read again, as examined in an earlier generation.
 bool confirmed(Listing& listing) {
-    if (!listing.current || !listing.confirmable || !probe(listing) ||
+    if (!listing.read_generation || !listing.confirmable || !probe(listing) ||
         !same_directory(listing, listing.probed_stat))
         return false;
-    listing.current = generation;
+    listing.read_generation = generation;
     return true;
 }
 
@@ -219,13 +219,13 @@ bool confirmed(Listing& listing) {
 
 Listing& list_directory(const std::string& dir, uint32_t* id) {
     Listing& listing = record_of(dir, id);
-    if (listing.current != generation && !confirmed(listing)) read_directory(listing);
+    if (listing.read_generation != generation && !confirmed(listing)) read_directory(listing);
     return listing;
 }
 
 Listing* listing_for_miss(const std::string& dir, uint64_t others, uint32_t* id) {
     Listing& listing = record_of(dir, id);
-    if (listing.current != generation && !confirmed(listing)) {
+    if (listing.read_generation != generation && !confirmed(listing)) {
         if (probe(listing) && others < static_cast<uint64_t>(listing.probed_stat.st_size / BYTES_PER_NAME))
             return nullptr;
         read_directory(listing);
@@ -236,13 +236,14 @@ Listing* listing_for_miss(const std::string& dir, uint64_t others, uint32_t* id)
 
 const Listing* current_listing(const std::string& dir) {
     uint32_t known = id_of(dir);
-    return known != NO_ENTRY && listings[known]->current == generation ? listings[known].get() : nullptr;
+    return known != NO_ENTRY && listings[known]->read_generation == generation ? listings[known].get()
+                                                                               : nullptr;
 }
 
 uint32_t listings_read() { return reads; }
 
 Listing* listing_by_id(uint32_t of_generation, uint32_t id) {
-    if (of_generation != generation || id >= listings.size() || listings[id]->current != generation)
+    if (of_generation != generation || id >= listings.size() || listings[id]->read_generation != generation)
         return nullptr;
     return listings[id].get();
 }
@@ -252,8 +253,8 @@ uint32_t listing_generation() { return generation; }
 void invalidate_listings() { ++generation; }
 
 void examine_entry(const Listing& listing, ListedEntry* entry) {
-    if (entry->examined == generation) return;
-    entry->examined = generation;
+    if (entry->examined_generation == generation) return;
+    entry->examined_generation = generation;
     entry->regular = false;
     // readdir already tells a directory, a device, a FIFO or a socket; only regular files,
     // symlinks and entries of unknown type need a stat.

@@ -17,16 +17,16 @@
 const uint32_t NO_ENTRY = 0xFFFFFFFFu;
 
 struct ListedEntry {
-    const char* name;     // as stored in the directory, in the listing's buffer of names
-    const char* upper;    // name with a-z upper-cased: what it is looked up and sorted by
-    uint32_t length;      // of name and of upper
-    uint32_t next_equal;  // the next entry of the same upper name, in byte order; NO_ENTRY
-    uint64_t key;         // upper's first eight bytes, big-endian: settles most comparisons
-    uint32_t examined;    // the generation whose stat filled kind and the stamps; 0: none
-    unsigned char type;   // d_type from readdir (DT_UNKNOWN when the file system gives none)
-    bool regular;         // an ordinary file, as examined
-    uint16_t date;        // DOS date and time of an ordinary file, filled with regular,
-    uint16_t time;        // and what its stamp holds below them, in nanoseconds
+    const char* name;              // as stored in the directory, in the listing's buffer of names
+    const char* upper;             // name with a-z upper-cased: what it is looked up and sorted by
+    uint32_t length;               // of name and of upper
+    uint32_t next_equal;           // the next entry of the same upper name, in byte order; NO_ENTRY
+    uint64_t key;                  // upper's first eight bytes, big-endian: settles most comparisons
+    uint32_t examined_generation;  // the generation whose stat filled regular and the stamps; 0: none
+    unsigned char type;            // d_type from readdir (DT_UNKNOWN when the file system gives none)
+    bool regular;                  // an ordinary file, as examined
+    uint16_t date;                 // DOS date and time of an ordinary file, filled with regular,
+    uint16_t time;                 // and what its stamp holds below them, in nanoseconds
     uint32_t fine_time;
     uint32_t size;  // low 32 bits of its size
 };
@@ -41,12 +41,12 @@ struct Listing {
     // Entry indices by upper name, ties by name (bytewise); sorted at the first wildcard
     // search, as plain names never need the order.
     std::vector<uint32_t> sorted;
-    uint32_t current;         // the generation the names were read or confirmed in; 0: never read
-    bool confirmable;         // the directory had been unchanged for a while when it was read
-    bool unreadable;          // it may be searched but not read: it lists as empty
-    uint32_t probed;          // the generation of the directory's stat below; 0: none
-    bool probe_found;         // that stat succeeded
-    struct stat probed_stat;  // what it found, kept for every later question of that generation
+    uint32_t read_generation;   // the generation the names were read or confirmed in; 0: never read
+    bool confirmable;           // the directory had been unchanged for a while when it was read
+    bool unreadable;            // it may be searched but not read: it lists as empty
+    uint32_t probe_generation;  // the generation of the directory's stat below; 0: none
+    bool probe_found;           // that stat succeeded
+    struct stat probed_stat;    // what it found, kept for every later question of that generation
     unsigned long long device, inode;
     // The directory's modification time, which a program may set back (touch, tar, cp -a),
     // and its change time, which none can, just before it was read.
