@@ -53,8 +53,8 @@ def script(fixture, touch):
         # The host hands the tail over as separate arguments; "$*" joins them by one blank.
         body = f"printf '[%s]\\r\\n' \"$*\"\nexit {fixture.code}\n"
     elif fixture.kind == "processor":
-        # Run as PROCESSOR -c LINE.
-        body = f"printf '{{%s}}\\r\\n' \"$2\"\nexit {fixture.code}\n"
+        # Run as PROCESSOR -c -- LINE.
+        body = f"printf '{{%s}}\\r\\n' \"$3\"\nexit {fixture.code}\n"
     elif touch:
         body = f"exec {quoted(touch)} -- {quoted(fixture.target)}\n"
     else:

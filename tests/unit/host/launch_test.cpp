@@ -101,14 +101,16 @@ TEST_F(LaunchTest, ChildGetsTheStartingEnvironment) {
     unsetenv("VEXIL_LAUNCH_TEST");
 }
 
-TEST_F(LaunchTest, ProcessorRunsTheLineWithDashC) {
+TEST_F(LaunchTest, ProcessorRunsTheLineAfterItsOptions) {
     EXPECT_EQ(launch_result(launch_processor("/bin/sh", "exit 5")), 5);
     EXPECT_EQ(launch_result(launch_processor("C:\\BIN\\SH", "echo one  two > out.txt")), 0);
     EXPECT_EQ(read_file("out.txt"), "one two\n");
     EXPECT_EQ(launch_result(launch_processor("/bin/sh", "kill -TERM $$")), 0x200 + SIGTERM);
     write_script("shell.exe", "printf '[%s]' \"$@\" > shell.txt");
     EXPECT_EQ(launch_result(launch_processor("shell.exe", "a  \"b c\"; d")), 0);
-    EXPECT_EQ(read_file("shell.txt"), "[-c][a  \"b c\"; d]");  // the line is one argument, unchanged
+    EXPECT_EQ(read_file("shell.txt"), "[-c][--][a  \"b c\"; d]");  // the line is one argument, unchanged
+    // A line that begins with "-" is a command, not the shell's options.
+    EXPECT_EQ(launch_result(launch_processor("/bin/sh", "-x 2>/dev/null; exit 4")), 4);
     EXPECT_EQ(launch_result(launch_processor("/no/such/sh", "exit 0")), -1);
     // Without COMSPEC the host has its shell, as DOS has COMMAND.COM.
     EXPECT_EQ(launch_result(launch_processor("", "test \"$0\" = /bin/sh && exit 6")), 6);

@@ -7,7 +7,8 @@
 // one costs more than the rest of the start. The read-ahead ends before the start,
 // so that no worker is alive or holds a process slot while the program runs; every launch
 // drops the cached directory listings, since the child may have changed any directory.
-// Lines for the processor run as PROCESSOR -c LINE, with /bin/sh where COMSPEC names none.
+// Lines for the processor run as PROCESSOR -c -- LINE, with /bin/sh where COMSPEC names none:
+// the "--" ends the shell's options, so a line that begins with "-" is read as a line.
 #include "platform/launch.h"
 
 #include <errno.h>
@@ -144,5 +145,5 @@ LaunchStatus launch_program(const char* path, const char* tail) {
 }
 
 LaunchStatus launch_processor(const char* path, const char* line) {
-    return launch(path && *path ? path : "/bin/sh", {"-c", line ? line : ""});
+    return launch(path && *path ? path : "/bin/sh", {"-c", "--", line ? line : ""});
 }
