@@ -74,7 +74,8 @@ def run_case(case, vexil, banner, touch, read_ahead=None):
         try:
             for fixture in case.fixtures:
                 if fixture.kind == "file":
-                    box.write(fixture.path, fixture.content, fixture.stamp)
+                    mode = 0o755 if "executable" in fixture.attributes else 0o644
+                    box.write(fixture.path, fixture.content, fixture.stamp, mode=mode)
                 else:
                     box.write(fixture.path, script(fixture, touch), fixture.stamp, mode=0o755)
             env = child_environment(case)
