@@ -19,6 +19,8 @@
 //   CMD_SCRIPTS         1 where .CMD files are batch files beside .BAT
 //   PLAIN_PROGRAMS      1 where programs need no extension and PATH may take the system's
 //                       own form (platform/programs.h)
+//   HELP_OPTIONS        1 where --help and --version print the usage or the version and
+//                       licence and end the run, as the system's own programs do
 #pragma once
 #if defined(VEXIL_PLATFORM_DOS)
 #include "platform/limits/dos.h"

@@ -1,7 +1,8 @@
 // Host limits: a search keeps its pattern in the record, and host names may be longer than 8.3.
 // A program path may be as long as Linux's PATH_MAX, programs need no extension and PATH
-// may be written as Linux writes it, and a command word in double quotes, as a shell reads
-// it, may name a program whose path holds blanks.
+// may be written as Linux writes it, a command word in double quotes, as a shell reads it,
+// may name a program whose path holds blanks, and --help and --version answer as a Linux
+// program's do.
 // The stack is as large as the user's limit allows, which may be too small for the deepest
 // chain.
 #pragma once
@@ -18,4 +19,5 @@
 #define PROGRAM_PATH_SIZE 4096
 #define QUOTED_COMMAND_WORDS 1
 #define PLAIN_PROGRAMS 1
+#define HELP_OPTIONS 1
 #define CMD_SCRIPTS 0
