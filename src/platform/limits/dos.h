@@ -17,4 +17,5 @@
 #define QUOTED_COMMAND_WORDS 0
 #define PLAIN_PROGRAMS 0
 #define HELP_OPTIONS 0
+#define SHELL_LINES 0
 #define CMD_SCRIPTS 0
