@@ -118,7 +118,9 @@ pid_t start_child(Start& start) {
 }
 
 LaunchStatus spawn_and_wait(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(SCRIPT_SHELL)};
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 2);
+    argv.push_back(const_cast<char*>(SCRIPT_SHELL));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
