@@ -111,6 +111,14 @@ expected="$(expected_files ./usr/share/doc/vexil compress ./usr/bin/vexil ./usr/
 doc="$work/deb-root/usr/share/doc/vexil"
 check_documents "$doc" deb
 zcat "$work/deb-root/usr/share/man/man1/vexil.1.gz" | cmp -s - "$repo/doc/vexil.1" || fail "the packaged page differs"
+# The page's SEE ALSO names the manuals by the names each install gives them.
+see_also="$(sed -n '/^\.Sh SEE ALSO/,/^\.Sh /p' "$repo/doc/vexil.1")"
+for name in README.md VEXIL.TXT; do
+  for installed in "$work/root/opt/vexil/share/doc/vexil/$name" "$doc/$name".gz "$doc/$name"; do
+    [ -f "$installed" ] || continue
+    grep -qx "\.Pa $(basename "$installed")\( .*\)\?" <<<"$see_also" || fail "SEE ALSO does not name $(basename "$installed")"
+  done
+done
 zcat "$doc/changelog.Debian.gz" | cmp -s - "$repo/packaging/debian/changelog" || fail "the package's changelog differs"
 cmp -s "$work/deb-root/usr/share/lintian/overrides/vexil" "$repo/packaging/debian/lintian-overrides" \
   || fail "the package's lintian overrides differ"
