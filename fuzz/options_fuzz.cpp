@@ -192,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The answer follows the banner, and nothing else is read, reported or started.
         std::string after = fake::out.substr(sizeof VEXIL_BANNER + 1);
         const char* first = e.answered == "--help" ? "Usage: vexil " : "vexil " VEXIL_VERSION ", ";
-        if (halted || after.rfind(first, 0) != 0 || !fake::err.empty() || !fake::launches.empty()) std::abort();
+        if (halted || after.rfind(first, 0) != 0 || !fake::err.empty() || !fake::launches.empty())
+            std::abort();
         return 0;
     }
     // Standard error holds the up-to-date reports, then the halt the arguments call for.

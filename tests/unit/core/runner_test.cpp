@@ -5,6 +5,7 @@
 
 #include "base/flags.h"
 #include "core_fixture.h"
+#include "reader/scanner.h"
 #include "rules/records.h"
 #include "runner/append.h"
 #include "runner/execute.h"
@@ -290,9 +291,8 @@ TEST_F(RunnerTest, RunCommandHandsLinesToTheProcessor) {
 TEST_F(RunnerTest, RunCommandHandsShellLinesToTheProcessor) {
     if (!SHELL_LINES) GTEST_SKIP() << "the platform's programs expand their own arguments";
     add_file("CC.EXE");
-    for (const char* line : {"cc a*.c", "cc a?.c", "cc [ab].c", "cc $HOME", "cc `x`", "cc 'a  b'", "cc a;b,c ;",
-                             "cc a & b", "cc (a)", "cc {a,b}", "cc !a", "cc ~/a", "cc a\t~b",
-                             "cc a \x81~b",  // a continuation between keeps the word's start
+    for (const char* line : {"cc a*.c", "cc a?.c", "cc [ab].c", "cc $HOME", "cc `x`", "cc 'a  b'",
+                             "cc a;b,c ;", "cc a & b", "cc (a)", "cc {a,b}", "cc !a", "cc ~/a", "cc a\t~b",
                              "\"a b;c\\cc\" y", "$CC x", "~/bin/cc x", "nothere *"}) {
         fake::out.clear();
         EXPECT_EQ(run(line), COMMAND_FOR_PROCESSOR) << line;
@@ -304,8 +304,12 @@ TEST_F(RunnerTest, RunCommandHandsShellLinesToTheProcessor) {
         EXPECT_EQ(run(std::string("cc ") + tail), COMMAND_DONE) << tail;
         EXPECT_EQ(fake::launches.at(0).tail, tail) << tail;
     }
+    // A continuation's mark stands for no character: before "~" it keeps a word's start, and
+    // inside a word it keeps the "~" within it.
+    const std::string mark(1, static_cast<char>(COUNTED_MARK));
+    EXPECT_EQ(run("cc a " + mark + "~b"), COMMAND_FOR_PROCESSOR);
     fake::launches.clear();
-    EXPECT_EQ(run("cc a\x81~b"), COMMAND_DONE);  // the word a~b, continued
+    EXPECT_EQ(run("cc a" + mark + "~b"), COMMAND_DONE);
     EXPECT_EQ(fake::launches.at(0).tail, "a~b");
 }
 

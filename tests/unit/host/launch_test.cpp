@@ -37,14 +37,14 @@ TEST_F(LaunchTest, ExitCodesAndSignals) {
 }
 
 TEST_F(LaunchTest, ProgramsThatCannotStart) {
-    write_file("plain.exe", "#!/bin/sh\nexit 0\n", 0644);      // not executable
-    write_file("plainscript.exe", "exit 0\n", 0644);            // no "#!" and not executable
+    write_file("plain.exe", "#!/bin/sh\nexit 0\n", 0644);  // not executable
+    write_file("plainscript.exe", "exit 0\n", 0644);       // no "#!" and not executable
     write_script("dangle.exe", "exit 0");
     write_file("badinterp.exe", "#!/no/such/shell\n", 0755);
     make_dir("dir.exe");
     make_dir("Tools");
-    for (const char* path : {"missing.exe", "plain.exe", "plainscript.exe", "badinterp.exe", "dir.exe", "tools",
-                             "nosuch\\dangle.exe", "", "dangle.exe\\"})
+    for (const char* path : {"missing.exe", "plain.exe", "plainscript.exe", "badinterp.exe", "dir.exe",
+                             "tools", "nosuch\\dangle.exe", "", "dangle.exe\\"})
         EXPECT_EQ(launch_result(launch_program(path, "")), -1) << path;
 }
 
