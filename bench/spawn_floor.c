@@ -6,9 +6,9 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
-extern char **environ;
+extern char** environ;
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr, "usage: spawn_floor COUNT PROGRAM\n");
         return 2;
@@ -17,7 +17,7 @@ int main(int argc, char **argv) {
     for (int i = 0; i < count; ++i) {
         char name[16];
         snprintf(name, sizeof name, "c%04d", i);
-        char *args[] = {argv[2], "-c", name, NULL};
+        char* args[] = {argv[2], "-c", name, NULL};
         pid_t pid;
         int status;
         if (posix_spawn(&pid, argv[2], NULL, NULL, args, environ) != 0) return 1;

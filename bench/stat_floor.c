@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 int main(void) {
-    DIR *dir = opendir(".");
+    DIR* dir = opendir(".");
     if (!dir) return 1;
-    struct dirent *entry;
+    struct dirent* entry;
     struct stat st;
     while ((entry = readdir(dir)))
         if (entry->d_name[0] != '.') stat(entry->d_name, &st);

@@ -14,11 +14,11 @@
 
 enum { MAX_WORKERS = 63, RUN = 16 };
 
-static char **names;
+static char** names;
 static unsigned count;
 static atomic_uint next_name;
 
-static void *work(void *unused) {
+static void* work(void* unused) {
     (void)unused;
     struct stat st;
     for (;;) {
@@ -28,10 +28,10 @@ static void *work(void *unused) {
     }
 }
 
-static int compare(const void *a, const void *b) { return strcmp(*(char *const *)a, *(char *const *)b); }
+static int compare(const void* a, const void* b) { return strcmp(*(char* const*)a, *(char* const*)b); }
 
-int main(int argc, char **argv) {
-    FILE *in = argc > 1 ? fopen(argv[1], "r") : NULL;
+int main(int argc, char** argv) {
+    FILE* in = argc > 1 ? fopen(argv[1], "r") : NULL;
     if (!in) return 1;
     static char line[256];
     unsigned room = 1024;

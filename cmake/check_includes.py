@@ -4,11 +4,12 @@
 The rooms of src/, top to bottom: the adapters with their entry points (os/host, os/dos,
 os/win, with os/common, which they share), driver, engine, runner, reader, rules, base, and
 the platform headers. The host adapter has rooms of its own below its entry point: jobs,
-read_ahead and names, each reached from outside only through its contract, the header named
-after the room (os/host/names/names.h). A file may include its own room and the rooms that
-ALLOWED gives it; every include is written from src/ ("engine/evaluate.h"). Prints each
-upward include with the file and line, and exits 1; writes the stamp file when all point
-down."""
+read_ahead, names and system, each reached from outside only through its contract, the
+header named after the room (os/host/names/names.h). A file may include its own room and the rooms that
+ALLOWED gives it; every include is written from src/ ("engine/evaluate.h"). Within a room
+no module (a header with its source) may reach itself through the modules it includes.
+Prints each upward include and each cycle with the file and line, and exits 1; writes the
+stamp file when all point down."""
 import argparse
 import pathlib
 import re
@@ -19,7 +20,7 @@ ADAPTER = ("os/common", "driver", "base", "platform")
 # Each room with the rooms it may include besides itself; the core's order is top-down.
 ALLOWED = {room: CORE[i + 1:] for i, room in enumerate(CORE)}
 ALLOWED.update({"os/dos": ADAPTER, "os/win": ADAPTER, "os/common": ("base", "platform")})
-HOST_ROOMS = ("os/host/jobs", "os/host/read_ahead", "os/host/names")
+HOST_ROOMS = ("os/host/jobs", "os/host/read_ahead", "os/host/names", "os/host/system")
 ALLOWED["os/host"] = HOST_ROOMS + ADAPTER
 ALLOWED.update({room: HOST_ROOMS[i + 1:] + ("os/common", "base", "platform") for i, room in enumerate(HOST_ROOMS)})
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -61,16 +62,53 @@ def upward_includes(src):
             yield f"src/{source}:{line}: #include \"{match.group(1)}\", {why}"
 
 
+def module_of(path):
+    """A header and its source are one module: the path without its suffix."""
+    return str(pathlib.PurePosixPath(path).with_suffix(""))
+
+
+def include_cycles(src):
+    """Each cycle of modules that include one another, as the chain it runs around."""
+    edges = {}
+    for path in sorted(src.rglob("*")):
+        if path.suffix in (".cpp", ".h"):
+            module = module_of(path.relative_to(src).as_posix())
+            text = path.read_text(encoding="latin-1")
+            for match in INCLUDE.finditer(text):
+                target = module_of(match.group(1))
+                if target != module:
+                    edges.setdefault(module, {}).setdefault(target, path.relative_to(src).as_posix())
+    state, chain, cycles = {}, [], []
+
+    def walk(module):
+        state[module] = "open"
+        chain.append(module)
+        for target in sorted(edges.get(module, {})):
+            if state.get(target) == "open":
+                cycles.append(chain[chain.index(target):] + [target])
+            elif target not in state:
+                walk(target)
+        chain.pop()
+        state[module] = "done"
+
+    for module in sorted(edges):
+        if module not in state:
+            walk(module)
+    for cycle in cycles:
+        steps = [f"src/{edges[a][b]} includes {b}.h" for a, b in zip(cycle, cycle[1:])]
+        yield "include cycle: " + "; ".join(steps)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--src", required=True, type=pathlib.Path)
     parser.add_argument("--stamp", required=True, type=pathlib.Path)
     args = parser.parse_args()
-    problems = list(upward_includes(args.src))
+    problems = list(upward_includes(args.src)) + list(include_cycles(args.src))
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:
-        print(f"{len(problems)} include(s) point up the stack (see cmake/check_includes.py for the order)",
+        print(f"{len(problems)} include(s) point up the stack or around a cycle (see cmake/check_includes.py)",
               file=sys.stderr)
         return 1
     args.stamp.write_text("every include points down\n")

@@ -34,7 +34,7 @@ void set_up() {
 std::string without_marks(const std::string& line, const char* drop = "") {
     std::string out;
     for (char c : line)
-        if (c != 13 && c != static_cast<char>(0x81) && !std::strchr(drop, c)) out += c;
+        if (!is_mark(static_cast<unsigned char>(c)) && !std::strchr(drop, c)) out += c;
     return out;
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "reader/scanner.h"
+
+// Whether c is one of the scanner's line marks, which contribute no character to any word.
+inline bool is_mark(unsigned char c) { return c == CONTINUATION_MARK || c == COUNTED_MARK; }
 
 // The halt's message: standard error from the first "Halting - " that begins a line up to
 // the CR LF that ends it. For harnesses whose other messages on standard error are fixed
@@ -29,7 +33,7 @@ inline bool has_long_run(const std::string& text, size_t count) {
     size_t run = 0;
     for (unsigned char c : text) {
         bool delimiter = c == '\n' || c == ' ' || c == '\t' || c == ';' || c == ',' || c == 0;
-        if (c == 13 || c == 0x81) continue;
+        if (is_mark(c)) continue;
         run = delimiter ? 0 : run + 1;
         if (run >= count) return true;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/names.h"
 #include "driver/driver.h"
 #include "fake_platform.h"
 #include "os/common/dos_match.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The project: FRESH is newer than SRC.C, STALE older, SAME of the same stamp (so out of
 // date too); ALL has no file of its own. Every other file is empty, so naming it with -f
-// gives a makefile without rules.
+// gives a makefile without rules, as the null device does.
 const char rules[] =
     "all : fresh stale\n"
     "fresh : src.c\n\trun fresh\n"
@@ -42,9 +43,10 @@ bool is_plain_file(const std::string& name) {
 }
 
 // Whether a name the lookup is given finds a file: by DOS's rule (so "T." finds T), in the
-// current directory only, as every file of the project lies there.
+// current directory only, as every file of the project lies there (a colon after anything
+// but a leading drive letter is part of the name, so "*:X" matches MAKEFILE).
 bool finds_file(const std::string& name) {
-    if (name.find_first_of("\\/:") != std::string::npos) return false;
+    if (last_component_at(name.c_str())) return false;
     for (const char* file : all_files)
         if (dos_name_matches(name.c_str(), file)) return true;
     return false;
@@ -96,7 +98,7 @@ Expected expect(const std::vector<std::string>& args) {
         return e;
     }
     bool with_rules = upper(makefile) == "MAKEFILE";
-    if (!with_rules && !is_plain_file(makefile)) {
+    if (!with_rules && !is_plain_file(makefile) && !names_the_null_device(makefile.c_str())) {
         e.halt = "Halting - Cannot open the makefile: " + makefile;
         return e;
     }

@@ -85,3 +85,5 @@ void halt(const char* format, ...) {
     va_end(args);
     exit_process(255);
 }
+
+void out_of_memory() { halt("Halting - Out of memory,  makefile too large\n"); }

@@ -37,21 +37,6 @@ bool text_append_bounded(char* buffer, unsigned capacity, const char* text) {
     return text_copy_bounded(buffer + used, capacity - used, text);
 }
 
-unsigned directory_prefix_length(const char* name, bool* wildcard) {
-    const char* separator = name;
-    const char* colon = name;
-    for (const char* p = name;; ++p) {
-        char c = *p;
-        // Letters and digits, the bulk of any name, are none of the bytes sought.
-        if ((c >= 'A' && c != '\\') || (c >= '0' && c <= '9')) continue;
-        if (!c) break;
-        if (c == '*' || c == '?') *wildcard = true;
-        if (c == '\\' || c == '/') separator = p + 1;
-        if (c == ':') colon = p + 1;
-    }
-    return static_cast<unsigned>((separator != name ? separator : colon) - name);
-}
-
 int text_compare(const char* a, const char* b) {
     for (;; ++a, ++b) {
         unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);

@@ -7,7 +7,6 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "engine/evaluate.h"
-#include "engine/foresee.h"
 #include "platform/limits.h"
 #include "reader/parser.h"
 #include "rules/environment.h"
@@ -138,4 +137,11 @@ int vexil_main(int argc, char** argv) {
         make_requested(target_list->name);
     }
     return 0;
+}
+
+void reset_core() {
+    reset_flags();
+    reset_rules();
+    reset_search_path();
+    reset_engine();
 }

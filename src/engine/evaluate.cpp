@@ -7,9 +7,11 @@
 #include "engine/evaluate.h"
 
 #include "base/lookup.h"
+#include "base/names.h"
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/limits.h"
+#include "platform/read_ahead.h"
 #include "platform/stack.h"
 #include "rules/records.h"
 #include "runner/execute.h"
@@ -81,9 +83,14 @@ bool join_found_name(char* joined, const char* text, unsigned end, const char* f
     return true;
 }
 
-// A file stamp is not later than another's: equal stamps count as out of date.
-bool not_later(unsigned short date, unsigned short time, const FindRecord& dependent) {
-    return date < dependent.date || (date == dependent.date && time <= dependent.time);
+// Whether the entry's file stamp is not later than the dependent's: equal stamps count as
+// out of date.
+bool not_later(const TargetEntry& entry, const FindRecord& dependent) {
+#if FINE_STAMPS
+    if (entry.date == dependent.date && entry.time == dependent.time)
+        return entry.fine_time <= dependent.fine_time;
+#endif
+    return entry.date < dependent.date || (entry.date == dependent.date && entry.time <= dependent.time);
 }
 
 // Whether a dated file without entries, met at this depth, may be judged up to date without
@@ -98,18 +105,19 @@ bool plain_file_judged_here() {
 
 int make_dependent(TargetEntry* entry, const char* text) {
     // A dependent names one file.
-    bool wildcard = false;
-    unsigned prefix = directory_prefix_length(text, &wildcard);
-    if (wildcard) cannot_make(text);
+    if (holds_wildcard(text)) cannot_make(text);
     FindRecord found;
     // The dependent's own search would use the same pattern, or the name this one reported,
     // which finds the same file while nothing has run: either way it would find what this
     // search found.
     if (!find_first(&found, text)) return make_target(text, &no_file);
     // A found name always fits a name's buffer; only a prefix makes the joined one longer.
+    // The prefix ends where the lookup took the last component to begin, so the joined name
+    // finds the file found.
     static_assert(FIND_NAME_SIZE <= NAME_SIZE, "a found name must fit a name's buffer");
     const char* name = found.name;
     char joined[NAME_SIZE];
+    unsigned prefix = last_component_at(text);
     if (prefix) {
         if (!join_found_name(joined, text, prefix, found.name)) name_too_long(text);
         name = joined;
@@ -121,7 +129,7 @@ int make_dependent(TargetEntry* entry, const char* text) {
     } else if (depth > reached) {
         reached = depth;
     }
-    return not_later(entry->date, entry->time, found) ? 1 : 0;
+    return not_later(*entry, found) ? 1 : 0;
 }
 
 void run_commands(CommandNode* commands) {
@@ -153,6 +161,9 @@ int evaluate_entry(const char* name, TargetEntry* entry, const FindRecord* hande
     if (!found) found = find_first(&own, name) ? &own : &no_file;
     entry->date = found->date;
     entry->time = found->time;
+#if FINE_STAMPS
+    entry->fine_time = found->fine_time;
+#endif
     int status = 0;
     for (DependentNode* d = entry->dependents; d; d = d->next) status |= make_dependent(entry, d->name);
     if (entry->commands && !entry->dependents) status = 1;
@@ -227,4 +238,10 @@ int make_target(const char* name, const FindRecord* handed, TargetEntry* first) 
     }
     if (outer > reached) reached = outer;
     return status;
+}
+
+void foresee_dependents() {
+    for (TargetEntry* e = target_list; e; e = e->next)
+        for (DependentNode* d = e->dependents; d; d = d->next) foresee_lookup(d->name);
+    foresee_done();
 }

@@ -17,3 +17,8 @@ void forget_judgements();
 
 // Forgets the nesting of an evaluation that a halt cut short, as at program start.
 void reset_engine();
+
+// Names every dependent of every target, in list order, to the platform's read-ahead before
+// anything is made: every dependent's text as written is the pattern of its parent's search,
+// so the rule database names nearly every search of a run before the first one is made.
+void foresee_dependents();

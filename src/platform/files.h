@@ -10,4 +10,5 @@ long file_size(int handle);
 // Reads up to capacity bytes; returns the count read, 0 at the end or on an error.
 unsigned file_read(int handle, char* buffer, unsigned capacity);
 
+// Closes a handle file_open gave; the handle is then free for reuse.
 void file_close(int handle);

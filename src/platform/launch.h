@@ -13,6 +13,11 @@ struct LaunchStatus {
     uint32_t code;
 };
 
+// The kinds of end above as a code's high 8 bits, for the platforms that make the code
+// themselves (DOS's status holds them in place): Ctrl-C or Ctrl-Break, and another
+// abnormal end.
+enum : uint32_t { INTERRUPTED_END = 0x100, ABNORMAL_END = 0x200 };
+
 // Starts the program file at path with the command tail (at most 126 characters).
 LaunchStatus launch_program(const char* path, const char* tail);
 

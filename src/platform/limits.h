@@ -2,6 +2,8 @@
 // platform it compiles for):
 //   FIND_STATE_SIZE  bytes of search state at the head of a FindRecord
 //   FIND_NAME_SIZE   bytes of the found name, NUL included
+//   FINE_STAMPS      1 where a FindRecord carries the part of its stamp below DOS's
+//                    two-second grain, so that stamps compare at the file system's precision
 //   MAX_MAKE_DEPTH   deepest chain of nested targets the stack holds safely
 //   STACK_BOUND_AT_RUN_TIME  1 when the stack's size is known only at run time, so that the
 //                    engine nests no deeper than stack_room (platform/stack.h) allows

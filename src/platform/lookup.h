@@ -9,12 +9,19 @@
 #include "platform/limits.h"
 
 struct FindRecord {
-    uint8_t state[FIND_STATE_SIZE];  // kept between a first and a next call
+    // The platform's own state of the search, kept between a first and a next call; the
+    // core only copies it with the record.
+    uint8_t state[FIND_STATE_SIZE];
     uint8_t attribute;
     uint16_t time;  // hours in bits 15-11, minutes in 10-5, seconds/2 in 4-0
     uint16_t date;  // years since 1980 in bits 15-9, month in 8-5, day in 4-0
     uint32_t size;
     char name[FIND_NAME_SIZE];  // bare name and extension, upper case, NUL-terminated
+#if FINE_STAMPS
+    // The stamp's part below the two seconds that time counts, in the file system's own
+    // ticks; 0 where it keeps no finer stamps (FAT).
+    uint32_t fine_time;
+#endif
 } __attribute__((packed));
 
 enum FindResult {

@@ -17,7 +17,7 @@ struct PathForm {
 PathForm path_form(const char* value);
 
 // Whether path, a name without an extension, names a program that the system starts by
-// that name: on Linux an executable regular file.
+// that name: on Linux an executable regular file whose name names no device.
 bool is_plain_program(const char* path);
 #else
 inline PathForm path_form(const char*) { return PathForm{';', '\\'}; }

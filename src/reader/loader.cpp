@@ -4,7 +4,7 @@
 #include "reader/loader.h"
 
 #include "base/lookup.h"
-#include "base/memory.h"
+#include "base/names.h"
 #include "base/output.h"
 #include "platform/files.h"
 #include "platform/limits.h"
@@ -128,15 +128,24 @@ unsigned long makefile_length(const char* name, int handle) {
     return static_cast<unsigned long>(length);
 }
 
+// The open makefile's handle, or -1 for the null device, which reads as empty; halts when
+// there is no file to read. Any other device is no makefile, on every platform: reading CON
+// would wait for the console and AUX for a line that may never come.
+int open_makefile(const char* name) {
+    if (names_the_null_device(name)) return -1;
+    int handle = names_a_device(name) ? -1 : file_open(name);
+    if (handle < 0) halt("Halting - Cannot open the makefile: %s\n", name);
+    return handle;
+}
+
 }  // namespace
 
 InputSource* load_makefile(const char* name) {
-    InputSource* source = static_cast<InputSource*>(checked_alloc(sizeof(InputSource)));
+    InputSource* source = static_cast<InputSource*>(alloc_or_halt(sizeof(InputSource)));
     source->next = nullptr;
-    int handle = file_open(name);
-    if (handle < 0) halt("Halting - Cannot open the makefile: %s\n", name);
-    unsigned long length = makefile_length(name, handle);
-    char* text = static_cast<char*>(checked_alloc(static_cast<unsigned>(length) + 1));
+    int handle = open_makefile(name);
+    unsigned long length = handle < 0 ? 0 : makefile_length(name, handle);
+    char* text = static_cast<char*>(alloc_or_halt(static_cast<unsigned>(length) + 1));
 
     // The file is read straight into the block, past the text made so far: the text made
     // from some bytes is never longer than they are, so it is made in place.
@@ -155,7 +164,7 @@ InputSource* load_makefile(const char* name) {
     // Only a file without a size can fill the block to its last byte: it is too large.
     if (open && !remaining && length > MAX_TEXT) out_of_memory();
     *pre.out = '\0';
-    file_close(handle);
+    if (handle >= 0) file_close(handle);
     source->cursor = text;
     return source;
 }

@@ -97,12 +97,10 @@ struct Parser {
 
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 
-// The bytes of a plain name, a test of two comparisons: from "-" up to the counted mark
-// (letters, digits, "." "/" "\\" ":" "=" and the like), but ";". A name that holds another
-// text byte is left to the events.
-bool is_plain_name_byte(unsigned char c) {
-    return static_cast<unsigned char>(c - '-') < COUNTED_MARK - '-' && c != ';';
-}
+// The bytes of a plain name, a test of two comparisons: every byte from "-" on (letters,
+// digits, "." "/" "\\" ":" "=", the bytes above 127 and the like), but ";". A name that holds
+// another text byte is left to the events.
+bool is_plain_name_byte(unsigned char c) { return c >= '-' && c != ';'; }
 
 // A token of one colon or one equals sign is an event of its own, not a name.
 bool is_symbol(const char* name, const char* end) {
@@ -120,14 +118,16 @@ bool has_long_run(const char* text, const char* end) {
 }
 
 // Past the tab and the blanks and tabs after it, the command runs to its line feed; a plain
-// one holds neither NUL nor mark, which are the only bytes below 14 that matter here.
+// one holds neither NUL nor mark. These and the line feed lie at or below the counted mark,
+// so one test passes every other byte.
+static_assert(COUNTED_MARK > CONTINUATION_MARK && COUNTED_MARK > '\n', "the marks and the line feed lie low");
 char* Parser::cut_command(char* line) {
     char* text = line + 1;
     while (is_blank(static_cast<unsigned char>(*text))) ++text;
     char* end = text;
     for (;; ++end) {
         unsigned char c = static_cast<unsigned char>(*end);
-        if (c > CONTINUATION_MARK && c != COUNTED_MARK) continue;
+        if (c > COUNTED_MARK) continue;
         if (c == '\n') break;
         if (c == '\0' || c == CONTINUATION_MARK || c == COUNTED_MARK) return line;
     }
@@ -239,16 +239,34 @@ void Parser::apply(int event) {
                 report("Syntax error - on line %d\n");
             break;
         case ACTION1:
-            if (event == EV_EOF || event == EV_EOL)
-                end_command(event);
-            else if (event == EV_WHITE || event == EV_TAB)
+            if (event == EV_WHITE || event == EV_TAB) {
                 start_command();
-            else
-                state = ACTION2;
-            break;
+                break;
+            }
+            // Any other event begins the command's text, the end of its line included.
+            state = ACTION2;
+            [[fallthrough]];
         case ACTION2:
             if (event == EV_EOF || event == EV_EOL) end_command(event);
             break;
+    }
+}
+
+// A command as stored, but each join shown as byte 81h, as the dump has always shown one.
+// Each part up to a join is printed where it stands, ended for the print by a NUL in place
+// of the mark; the parts after the first go without the line's lead.
+void dump_command(char* text) {
+    const unsigned lead = sizeof "CMD:\t" - 1;
+    unsigned skip = 0;
+    for (char* end = text;; ++end) {
+        char c = *end;
+        if (c && static_cast<unsigned char>(c) != COUNTED_MARK) continue;
+        *end = '\0';
+        say(HANDLE_OUT, (c ? "CMD:\t%s\x81" : "CMD:\t%s\n") + skip, text);
+        *end = c;
+        if (!c) return;
+        skip = lead;
+        text = end + 1;
     }
 }
 
@@ -258,7 +276,7 @@ void dump_database() {
     for (TargetEntry* t = target_list; t; t = t->next) {
         say(HANDLE_OUT, "TARGET:\t%s\n", t->name.get());
         for (DependentNode* d = t->dependents; d; d = d->next) say(HANDLE_OUT, "DEPNT:\t%s\n", d->name.get());
-        for (CommandNode* c = t->commands; c; c = c->next) say(HANDLE_OUT, "CMD:\t%s\n", c->text.get());
+        for (CommandNode* c = t->commands; c; c = c->next) dump_command(c->text.get());
     }
 }
 

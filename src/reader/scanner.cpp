@@ -8,8 +8,8 @@
 #include "base/output.h"
 
 const unsigned char text_bytes[32] = {
-    0xFE, 0xD9, 0xFF, 0xFF, 0xFE, 0xEF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFE, 0xD9, 0xFF, 0xFB, 0xFE, 0xEF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
 };
 
 namespace {
@@ -52,13 +52,9 @@ void start_scan(Scanner& scanner, InputSource* source) {
 
 int next_token(Scanner& scanner) {
     char* token = scanner.token;
-    // A delimiter at the cursor, or the one a kept name's NUL covers, is an event at once.
-    if (scanner.held_at) {
-        unsigned char c = static_cast<unsigned char>(scanner.held);
-        return delimiter(scanner, c, delimiter_event(c));
-    }
-    if (scanner.input_stack) {
-        unsigned char c = static_cast<unsigned char>(*scanner.input_stack->cursor);
+    // A delimiter at the cursor, or the one a kept name's NUL covers there, is an event at once.
+    if (InputSource* source = scanner.input_stack) {
+        unsigned char c = static_cast<unsigned char>(scanner.held_at ? scanner.held : *source->cursor);
         int event = delimiter_event(c);
         if (event != EV_NADA) return delimiter(scanner, c, event);
     }
@@ -66,20 +62,15 @@ int next_token(Scanner& scanner) {
     int event = EV_EOF;
     scanner.interrupted = false;
     for (InputSource* source; (source = scanner.input_stack) != nullptr;) {
+        // A run of text bytes is taken in one step, up to the first byte of another kind.
         char* cursor = source->cursor;
-        unsigned char c = static_cast<unsigned char>(*cursor);
-        if (is_text(c)) {
-            // A run of text bytes is taken in one step, up to the first byte of another kind.
-            char* const full = token + NAME_SIZE - 1;
-            do {
-                if (out == full)
-                    halt("Halting - A name longer than 79 characters stands on line %d\n",
-                         scanner.line_number);
-                *out++ = *cursor++;
-            } while (is_text(static_cast<unsigned char>(*cursor)));
-            source->cursor = cursor;
-            continue;
+        unsigned char c;
+        while (is_text(c = static_cast<unsigned char>(*cursor))) {
+            if (out == token + NAME_SIZE - 1)
+                halt("Halting - A name longer than 79 characters stands on line %d\n", scanner.line_number);
+            *out++ = *cursor++;
         }
+        source->cursor = cursor;
         if (c == 0) {
             if (out != token) scanner.interrupted = true;
             source->cursor = cursor + 1;

@@ -22,9 +22,12 @@ enum Event {
     EV_COMMA = 9,
 };
 
+// Both marks are bytes that no text of the loader holds otherwise (a carriage return is
+// dropped, a Ctrl-Z ends the makefile), so every other byte of a makefile, in whatever code
+// page, is a byte of its names and commands.
 enum : unsigned char {
     CONTINUATION_MARK = 13,  // left by the loader where a line was continued
-    COUNTED_MARK = 0x81,     // a continuation mark a scan has counted
+    COUNTED_MARK = 26,       // a continuation mark a scan has counted
 };
 
 // The text bytes, one bit each: every byte but NUL, the delimiters and the two marks.

@@ -5,7 +5,7 @@
 // needs no walk over a whole list.
 #include "rules/records.h"
 
-#include "base/memory.h"
+#include "base/output.h"
 #include "base/text.h"
 #include "platform/limits.h"
 
@@ -51,7 +51,7 @@ __attribute__((noinline)) unsigned hash_of(const char* name) {
 // Each record is made in one place, inlined into both of the functions that make it, so
 // that a build optimised for size links only the one it calls.
 __attribute__((always_inline)) inline TargetEntry* append_target(const char* upper, unsigned hash) {
-    TargetEntry* entry = static_cast<TargetEntry*>(checked_alloc(sizeof(TargetEntry)));
+    TargetEntry* entry = static_cast<TargetEntry*>(alloc_or_halt(sizeof(TargetEntry)));
     *entry = TargetEntry{};
     entry->name = upper;
     unsigned bucket = hash % BUCKETS;
@@ -76,7 +76,7 @@ __attribute__((always_inline)) inline DependentNode* append_dependent(TargetEntr
     DependentNode* same = dependent_owner[bucket] == entry ? dependent_newest[bucket] : nullptr;
     for (DependentNode* d = same; d; d = d->same_hash)
         if (text_equal(d->name, name)) return nullptr;
-    DependentNode* node = static_cast<DependentNode*>(checked_alloc(sizeof(DependentNode)));
+    DependentNode* node = static_cast<DependentNode*>(alloc_or_halt(sizeof(DependentNode)));
     node->name = name;
     node->next = nullptr;
     node->same_hash = same;
@@ -120,7 +120,7 @@ TargetEntry* next_target_named(const TargetEntry* entry) {
 
 char* save_string(const char* text) {
     unsigned n = text_length(text) + 1;
-    char* copy = static_cast<char*>(checked_alloc(n));
+    char* copy = static_cast<char*>(alloc_or_halt(n));
     for (unsigned i = 0; i < n; ++i) copy[i] = text[i];
     return copy;
 }
@@ -129,7 +129,7 @@ MacroEntry* find_macro(const char* name) {
     MacroEntry** bucket = &macro_bucket[hash_of(name) % MACRO_BUCKETS];
     for (MacroEntry* m = *bucket; m; m = m->same_hash)
         if (text_equal(m->name, name)) return m;
-    MacroEntry* entry = static_cast<MacroEntry*>(checked_alloc(sizeof(MacroEntry)));
+    MacroEntry* entry = static_cast<MacroEntry*>(alloc_or_halt(sizeof(MacroEntry)));
     entry->name = name;
     entry->body = empty_body;
     entry->next = nullptr;
@@ -159,7 +159,7 @@ DependentNode* add_hashed_dependent(TargetEntry* entry, const char* name, unsign
 }
 
 void add_command(TargetEntry* entry, char* text) {
-    CommandNode* node = static_cast<CommandNode*>(checked_alloc(sizeof(CommandNode)));
+    CommandNode* node = static_cast<CommandNode*>(alloc_or_halt(sizeof(CommandNode)));
     node->text = text;
     node->next = nullptr;
     if (command_tail)

@@ -2,6 +2,9 @@
 // Records are appended at the tail of their lists (creation order) and never released; they
 // refer to each other and to their texts through links, which are 16-bit on DOS.
 #pragma once
+#include <stdint.h>
+
+#include "platform/limits.h"
 #include "rules/link.h"
 
 struct DependentNode {
@@ -23,6 +26,9 @@ struct TargetEntry {
     Link<const char> name;  // upper case
     unsigned short date;    // as the last evaluation found it
     unsigned short time;
+#if FINE_STAMPS
+    uint32_t fine_time;
+#endif
     unsigned short active;  // evaluations of this entry now in progress
     // The engine's memory of the last complete evaluation of this name (kept in the name's
     // first entry): the epoch it belongs to (0: none), how much deeper it nested, its

@@ -11,8 +11,6 @@
 #include "platform/launch.h"
 #include "platform/limits.h"
 #include "reader/scanner.h"
-#include "runner/append.h"
-#include "runner/failures.h"
 #include "runner/locate.h"
 
 namespace {
@@ -89,7 +87,7 @@ struct Splitter {
     }
 
     void append(const char* text) {
-        if (!checked_append(tail, TAIL_SIZE, text)) too_long = true;
+        if (!append_if_fits(tail, TAIL_SIZE, text)) too_long = true;
     }
 
     void apply(int event) {
@@ -206,4 +204,14 @@ CommandOutcome run_command(char* text) {
     if (!status.started) halt("\nHalting - The command could not be executed\n");
     judge_exit_status(status.code);
     return COMMAND_DONE;
+}
+
+// Two bytes of the capacity stay free where the bounded text append keeps one, for the NUL:
+// the same append into one byte less.
+bool append_if_fits(char* buffer, int capacity, const char* text) {
+    return capacity > 1 && text_append_bounded(buffer, static_cast<unsigned>(capacity - 1), text);
+}
+
+void judge_exit_status(uint32_t code) {
+    if (code && !flag_i) halt("\nHalting - Command executed failed %u\n", code);
 }

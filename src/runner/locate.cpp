@@ -6,10 +6,10 @@
 #include "runner/locate.h"
 
 #include "base/lookup.h"
+#include "base/names.h"
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/programs.h"
-#include "runner/failures.h"
 #include "runner/search_path.h"
 
 namespace {
@@ -24,14 +24,6 @@ bool is_builtin(const char* base) {
     for (int i = 0; builtin_commands[i]; ++i)
         if (text_equal(base, builtin_commands[i])) return true;
     return false;
-}
-
-// The extension of a found name, from its last ".", or "" when it has none.
-const char* extension_of(const char* name) {
-    const char* dot = nullptr;
-    for (const char* p = name; *p; ++p)
-        if (*p == '.') dot = p;
-    return dot ? dot : "";
 }
 
 // PROGRAM_FILE for a program extension (.EXE, .COM), FOR_PROCESSOR for a batch file (.BAT,
@@ -129,13 +121,11 @@ Located locate_on_search_path(const char* word, bool has_extension, char* path) 
 }  // namespace
 
 Located locate_command(const char* word, char* path) {
-    // The base name runs from the last "\", "/" or ":" to the first "." after it, so a word
-    // such as ..\tools\cc keeps its directory part and is completed like any other.
-    const char* base_start = word;
-    for (const char* p = word; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') base_start = p + 1;
+    // The base name runs from the last component's start to its first ".", so a word such
+    // as ..\tools\cc keeps its directory part and is completed like any other.
+    const char* base_start = word + last_component_at(word);
     bool has_directory = base_start != word;
-    bool has_extension = text_contains(base_start, '.');
+    bool has_extension = *extension_of(base_start);
     char base[NAME_SIZE];
     unsigned length = 0;
     for (const char* p = base_start; *p && *p != '.' && length < sizeof base - 1; ++p)
@@ -148,3 +138,5 @@ Located locate_command(const char* word, char* path) {
     say(HANDLE_OUT, "\n%s\n", word);
     halt("Halting - cannot locate the command\n");
 }
+
+void command_line_too_long() { halt("Halting - The command line is too long\n"); }

@@ -17,3 +17,6 @@ enum Located {
 // Locates word, leaving the program's or batch file's path in path (PATH_SIZE bytes); a
 // built-in name leaves path alone. A word that cannot be located ends the run.
 Located locate_command(const char* word, char* path);
+
+// Halts: a word, a path or a tail does not fit its buffer, wherever a command is taken apart.
+[[noreturn]] void command_line_too_long();

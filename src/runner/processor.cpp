@@ -7,8 +7,8 @@
 #include "platform/launch.h"
 #include "reader/scanner.h"
 #include "rules/records.h"
-#include "runner/append.h"
-#include "runner/failures.h"
+#include "runner/execute.h"
+#include "runner/locate.h"
 
 void run_via_processor(char* text) {
     InputSource source{text, nullptr};
@@ -21,7 +21,7 @@ void run_via_processor(char* text) {
     int event;
     do {
         event = next_token(scan);
-        if (!too_long && !checked_append(line, sizeof line, scan.token)) too_long = true;
+        if (!too_long && !append_if_fits(line, sizeof line, scan.token)) too_long = true;
     } while (event != EV_EOF);
     say(HANDLE_OUT, "\n%s\n", line);
     if (too_long) command_line_too_long();

@@ -96,7 +96,7 @@ def program_figures(src, com=None, com_map=None, exe=None):
         "name": (name_size - 1, 1),
         "name buffer": (name_size, 1),
         # A tail buffer keeps a count byte and a CR beside the tail.
-        "tail": (header_number(src / "runner" / "append.h", "TAIL_SIZE") - 2, 1),
+        "tail": (header_number(src / "runner" / "execute.h", "TAIL_SIZE") - 2, 1),
         "processor line": (header_number(src / "platform" / "launch.h", "PROCESSOR_LINE_LIMIT"), 1),
         # The loader holds at most MAX_TEXT bytes: the makefile is smaller than MAX_TEXT + 1.
         "makefile": (int(re.search(r"MAX_TEXT = (\d+)", (src / "reader" / "loader.cpp").read_text())[1]) + 1, KB),

@@ -44,12 +44,12 @@ class HostFolder:
     def make_folder(self, path, stamp):
         (self.root / path).mkdir(parents=True, exist_ok=True)
 
-    def write(self, path, data, stamp, attributes=()):
+    def write(self, path, data, stamp, attributes=(), nanoseconds=0):
         # No attributes come here: a case with a hidden or system file runs on the disk only.
         target = self.root / path
         target.parent.mkdir(parents=True, exist_ok=True)
         target.write_bytes(data)
-        os.utime(target, (stamp, stamp))
+        os.utime(target, ns=(stamp * 10**9 + nanoseconds,) * 2)
 
     def find(self, path):
         """The host path of a file, matching names without regard to case as DOS does."""
@@ -85,7 +85,8 @@ class DiskImage:
                     self.image.make_folder(folder, stamp)
                 self.folders.add(folder)
 
-    def write(self, path, data, stamp, attributes=()):
+    def write(self, path, data, stamp, attributes=(), nanoseconds=0):
+        # FAT keeps two seconds: the whole seconds of a stamp give the same as all of it.
         if "/" in path:
             self.make_folder(path.rsplit("/", 1)[0], stamp)
         self.image.write(path, data, stamp)
@@ -129,7 +130,7 @@ class Drive:
         self.store.make_folder(key, DEFAULT_STAMP)
         for fixture in case.fixtures:
             data = fixture_bytes(fixture, self.program_of)
-            self.store.write(f"{key}/{fixture.path}", data, fixture.stamp, fixture.attributes)
+            self.store.write(f"{key}/{fixture.path}", data, fixture.stamp, fixture.attributes, fixture.nanoseconds)
         # A case made from VEXIL.COM's limits may give it less memory than there is.
         self.add_run(key, case.args, case.env, memory=getattr(case, "memory", None))
 

@@ -194,6 +194,10 @@ SEARCH_ONLY_ROWS = [
     # line's entry, searched again by its upper-cased name after a line ran, is up to date
     (b"all : d/LongerNamesX.c\n\techo all\nd/LongerNamesX.c : b.c\n\techo one\nd/LongerNamesX.c : c.c\n"
      b"\techo two\n", ["-s"], ["LongerNamesX.c"], b"\r\necho one\r\none\n\r\necho all\r\nall\n", b"", 0),
+    # a folder of a longer name, reached in a spelling the makefile writes elsewhere, is found
+    # by every search of the name, not only by the first one of a generation
+    (b"all : one two\n\techo all\none : d/LONGERFOLDERX/f.c\ntwo : d/LONGERFOLDERX/f.c\n"
+     b"other : d/LongerFolderX/f.c\n", ["-s"], ["LongerFolderX/f.c"], b"\r\necho all\r\nall\n", b"", 0),
     # what needs a listing cannot be found: a longer name in a spelling the makefile does not
     # write, and a program, which is located by a wildcard (D\TOOL.???)
     (b"all : d/LONGERNAMESX.C\n", [], ["LongerNamesX.c"], b"", b"Halting - Cannot make d/LONGERNAMESX.C\r\n",

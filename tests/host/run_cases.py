@@ -56,10 +56,17 @@ def script(fixture, touch):
         # Run as PROCESSOR -c -- LINE.
         body = f"printf '{{%s}}\\r\\n' \"$3\"\nexit {fixture.code}\n"
     elif touch:
-        body = f"exec {quoted(touch)} -- {quoted(fixture.target)}\n"
+        stamp = "" if fixture.touch_to is None else f"-d @{fixture.touch_to // 10**9}.{fixture.touch_to % 10**9:09d} "
+        body = f"exec {quoted(touch)} {stamp}-- {quoted(fixture.target)}\n"
     else:
         raise RuntimeError("no touch program in PATH for the toucher")
     return ("#!/bin/sh\n" + body).encode(ENCODING)
+
+
+def host_path(path):
+    """A case's path, whose characters stand for bytes, as the host's file functions take
+    those bytes."""
+    return os.fsdecode(path.encode(ENCODING))
 
 
 def shows_environment(case):
@@ -75,9 +82,10 @@ def run_case(case, vexil, banner, touch, read_ahead=None):
             for fixture in case.fixtures:
                 if fixture.kind == "file":
                     mode = 0o755 if "executable" in fixture.attributes else 0o644
-                    box.write(fixture.path, fixture.content, fixture.stamp, mode=mode)
+                    box.write(host_path(fixture.path), fixture.content, fixture.stamp, nanoseconds=fixture.nanoseconds,
+                              mode=mode)
                 else:
-                    box.write(fixture.path, script(fixture, touch), fixture.stamp, mode=0o755)
+                    box.write(host_path(fixture.path), script(fixture, touch), fixture.stamp, mode=0o755)
             env = child_environment(case)
             if read_ahead:
                 env[b"VEXIL_READ_AHEAD"] = read_ahead.encode(ENCODING)
@@ -86,7 +94,7 @@ def run_case(case, vexil, banner, touch, read_ahead=None):
         out, err, status = box.run(case.args, env)
         if isinstance(status, str):
             return f"  {status}\n"
-        return judge(case, out, err, status, box.read, banner)
+        return judge(case, out, err, status, lambda path: box.read(host_path(path)), banner)
 
 
 def run_check(check, vexil, banner):

@@ -27,14 +27,15 @@ class Sandbox:
     def __exit__(self, *_):
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def write(self, path, data, stamp, mode=0o644):
-        """Writes a file below the case folder, making its folders, with this mode and stamp;
-        the stamp is set on the file just written, never waited for."""
+    def write(self, path, data, stamp, mode=0o644, nanoseconds=0):
+        """Writes a file below the case folder, making its folders, with this mode and stamp
+        (seconds since the epoch and nanoseconds past them); the stamp is set on the file
+        just written, never waited for."""
         place = self.folder / path
         place.parent.mkdir(parents=True, exist_ok=True)
         place.write_bytes(data)
         place.chmod(mode)  # the umask may have taken bits away
-        os.utime(place, (stamp, stamp))
+        os.utime(place, ns=(stamp * 10**9 + nanoseconds,) * 2)
 
     def read(self, path):
         """The bytes of a file below the case folder, or None when there is none."""

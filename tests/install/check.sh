@@ -15,8 +15,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL install: $*" >&2; exit 1; }
 
-# Builds a fresh copy of the example with the given vexil, then runs it again. Stamps are
-# set, so that no product shares a two-second stamp with what it was made from.
+# Builds a fresh copy of the example with the given vexil, then runs it again at once. The
+# sources are stamped long ago, as a checkout leaves them.
 build_example() {
   local vexil="$1" copy="$work/hello-$2"
   cp -r "$repo/examples/hello" "$copy"
@@ -24,8 +24,6 @@ build_example() {
   touch -d "2000-01-01 00:00:00" "$copy"/*.c "$copy"/*.h "$copy/makefile"
   (cd "$copy" && env -u COMSPEC "$vexil" >/dev/null) || fail "$2: vexil could not build the example"
   [ "$("$copy/hello")" = "Hello, world, from a program VEXIL built." ] || fail "$2: the example's program is wrong"
-  touch -d "2000-01-01 00:00:10" "$copy"/*.o
-  touch -d "2000-01-01 00:00:20" "$copy/hello"
   local second
   second="$(cd "$copy" && env -u COMSPEC "$vexil" 2>&1 >/dev/null | tr -d '\r')"
   [ "$second" = "HELLO  Already up to date" ] || fail "$2: the second run said '$second'"

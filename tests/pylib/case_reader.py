@@ -15,8 +15,8 @@ PLATFORMS = ("host", "dos", "dos-folder", "dos-disk", "win")
 DOS_PLATFORMS = ("dos", "dos-folder", "dos-disk")
 ATTRIBUTES = ("hidden", "system", "executable")
 DISK_ATTRIBUTES = ("hidden", "system")
-FILE_USAGE = ("file PATH [YYYY-MM-DD hh:mm:ss with even seconds] [noeol] [crlf] [hidden] [system] "
-              "[executable]")
+FILE_USAGE = "file PATH [YYYY-MM-DD hh:mm:ss[.fraction]] [noeol] [crlf] [hidden] [system] [executable]"
+TOUCHER_USAGE = "toucher PATH TARGET [YYYY-MM-DD hh:mm:ss[.fraction]]"
 WIDEST_CODE = 2**32 - 1  # what a Windows program can end with
 
 
@@ -26,9 +26,16 @@ class Fixture:
     path: str
     content: bytes = b""  # file: the bytes to write
     stamp: int = DEFAULT_STAMP  # seconds since the epoch, UTC
+    nanoseconds: int = 0  # past that second
     code: int = 0  # programs and processor: the exit code
     target: str = ""  # toucher: the file whose stamp it sets
+    touch_to: int = None  # toucher: the stamp it sets, in nanoseconds since the epoch; None: now
     attributes: tuple = ()  # file: "hidden", "system", "executable"
+
+    @property
+    def stamp_ns(self):
+        """The stamp in nanoseconds since the epoch, for os.utime(ns=...)."""
+        return self.stamp * 10**9 + self.nanoseconds
 
 
 @dataclasses.dataclass
@@ -60,16 +67,19 @@ class Case:
 
 
 def parse_stamp(date, time):
-    """Seconds since the epoch for a UTC stamp of 1980-2107 with even seconds, or None."""
-    match = re.fullmatch(r"(\d{4})-(\d\d)-(\d\d)", date), re.fullmatch(r"(\d\d):(\d\d):(\d\d)", time)
+    """(seconds since the epoch, nanoseconds past them) for a UTC stamp of 1980-2107 whose
+    seconds may carry a fraction of up to nine digits, or None."""
+    match = (re.fullmatch(r"(\d{4})-(\d\d)-(\d\d)", date),
+             re.fullmatch(r"(\d\d):(\d\d):(\d\d)(?:\.(\d{1,9}))?", time))
     if not all(match):
         return None
     year, month, day = (int(x) for x in match[0].groups())
-    hour, minute, second = (int(x) for x in match[1].groups())
+    hour, minute, second = (int(x) for x in match[1].groups()[:3])
     if not (1980 <= year <= 2107 and 1 <= month <= 12 and 1 <= day <= 31 and hour < 24
-            and minute < 60 and second < 60 and second % 2 == 0):
+            and minute < 60 and second < 60):
         return None
-    return calendar.timegm((year, month, day, hour, minute, second))
+    fraction = match[1].group(4) or ""
+    return calendar.timegm((year, month, day, hour, minute, second)), int(fraction.ljust(9, "0"))
 
 
 def exit_code(word, limit=255):
@@ -155,6 +165,9 @@ class Reader:
         wide = any(f.kind == "log-program" or f.code > 255 for f in case.fixtures)
         if wide and case.only != ("win",):
             case.fail(self.at, "a case with a log-program or an exit code above 255 is marked only win")
+        # The emulator ignores DOS's call that sets a stamp, so its toucher can only write now.
+        if any(f.touch_to is not None for f in case.fixtures) and case.runs_on(*DOS_PLATFORMS):
+            case.fail(self.at, "a case with a toucher that sets a stamp is marked only host or win")
         return case
 
     def directive(self, case, line, seen):
@@ -185,10 +198,12 @@ class Reader:
             else:
                 case.fixtures.append(Fixture(keyword, path, code=exit_code(after[0], WIDEST_CODE)))
         elif keyword == "toucher":
-            if not path or len(after) != 1:
-                case.fail(number, "toucher PATH TARGET")
+            stamp = parse_stamp(*after[1:]) if len(after) == 3 else None
+            if not path or len(after) not in (1, 3) or (len(after) == 3 and stamp is None):
+                case.fail(number, TOUCHER_USAGE)
             else:
-                case.fixtures.append(Fixture("toucher", path, target=after[0]))
+                touch_to = stamp[0] * 10**9 + stamp[1] if stamp else None
+                case.fixtures.append(Fixture("toucher", path, target=after[0], touch_to=touch_to))
         elif keyword in ("stdout", "stderr"):
             if words:
                 case.fail(number, f"{keyword} takes no words")
@@ -217,7 +232,7 @@ class Reader:
             elif words[i] in ATTRIBUTES and words[i] not in fixture.attributes:
                 fixture.attributes += (words[i],)
             elif i + 1 < len(words) and parse_stamp(words[i], words[i + 1]) is not None:
-                fixture.stamp = parse_stamp(words[i], words[i + 1])
+                fixture.stamp, fixture.nanoseconds = parse_stamp(words[i], words[i + 1])
                 i += 1
             else:
                 case.fail(number, FILE_USAGE)

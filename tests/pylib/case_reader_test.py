@@ -9,11 +9,12 @@ import unittest
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
-from case_reader import FILE_USAGE, read_cases  # noqa: E402
+from case_reader import FILE_USAGE, TOUCHER_USAGE, read_cases  # noqa: E402
 
 EXPECTATIONS = "stdout\nend\nstderr\nend\nexit 0\n"
 ONLY_USAGE = "one line only followed by some of host dos dos-folder dos-disk win"
 WIDE_ONLY = "a case with a log-program or an exit code above 255 is marked only win"
+STAMPING_ONLY = "a case with a toucher that sets a stamp is marked only host or win"
 
 
 def read(files):
@@ -54,6 +55,18 @@ class CaseReaderTest(unittest.TestCase):
         self.assertEqual((toucher.path, toucher.target), ("t t.exe", '"x"'))
         self.assertEqual(case.expect_files, [("my notes.txt", [b"x"])])
 
+    def test_stamps_to_the_nanosecond(self):
+        table = [("00:00:00", 946684800, 0), ("00:00:01", 946684801, 0), ("00:00:01.5", 946684801, 500000000),
+                 ("23:59:59.000000001", 946771199, 1), ("00:00:02.123456789", 946684802, 123456789)]
+        for time, seconds, nanoseconds in table:
+            [case] = read({"one.case": f"### c\nonly host\nfile f 2000-01-01 {time}\nend\n"
+                                       f"toucher t.exe f 2000-01-01 {time}\n" + EXPECTATIONS})
+            self.assertEqual(case.error, "", time)
+            file, toucher = case.fixtures
+            self.assertEqual((file.stamp, file.nanoseconds), (seconds, nanoseconds), time)
+            self.assertEqual(file.stamp_ns, seconds * 10**9 + nanoseconds, time)
+            self.assertEqual((toucher.touch_to, toucher.stamp_ns), (file.stamp_ns, 946684800 * 10**9), time)
+
     def test_line_ends_of_a_file_fixture(self):
         table = [("", b"a\nb\n"), (" crlf", b"a\r\nb\r\n"), (" noeol", b"a\nb"), (" crlf noeol", b"a\r\nb")]
         for words, content in table:
@@ -67,7 +80,13 @@ class CaseReaderTest(unittest.TestCase):
             ("### c\nargs a\nargs b\n" + EXPECTATIONS, ":3: a second args"),
             ("### c\nstdout\nend\nstderr\nend\n", ":5: the case gives no exit"),
             ("### c\nfile f\nno end\n### d\n" + EXPECTATIONS, ':2: the block has no line "end"'),
-            ("### c\nfile f 2000-01-01 00:00:01\nend\n" + EXPECTATIONS, ":2: " + FILE_USAGE),
+            ("### c\nfile f 2000-01-01 00:00:01.1234567890\nend\n" + EXPECTATIONS, ":2: " + FILE_USAGE),
+            ("### c\nfile f 2000-01-01 00:00:60\nend\n" + EXPECTATIONS, ":2: " + FILE_USAGE),
+            ("### c\nonly win\ntoucher t.exe f 2000-01-01\n" + EXPECTATIONS, ":3: " + TOUCHER_USAGE),
+            ("### c\nonly win\ntoucher t.exe f 2000-01-01 0:00:00\n" + EXPECTATIONS, ":3: " + TOUCHER_USAGE),
+            ("### c\ntoucher t.exe f 2000-01-01 00:00:00\n" + EXPECTATIONS, ":7: " + STAMPING_ONLY),
+            ("### c\nonly host dos-disk\ntoucher t.exe f 2000-01-01 00:00:00\n" + EXPECTATIONS,
+             ":8: " + STAMPING_ONLY),
             ("### c\nexit 256\nstdout\nend\nstderr\nend\n", ":2: exit CODE"),
             ("### c\nenv PATH\n" + EXPECTATIONS, ":2: an env string holds NAME=value"),
             ("### c\nonly vms\n" + EXPECTATIONS, ":2: " + ONLY_USAGE),

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/reset.h"
+#include "base/names.h"
+#include "driver/driver.h"
 #include "os/common/dos_match.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -92,9 +93,9 @@ std::string upper(std::string s) {
 }
 
 void split_path(const std::string& path, std::string& dir, std::string& name) {
-    size_t cut = path.find_last_of("\\:");
-    dir = cut == std::string::npos ? "" : path.substr(0, cut + 1);
-    name = cut == std::string::npos ? path : path.substr(cut + 1);
+    size_t cut = last_component_at(path.c_str());
+    dir = path.substr(0, cut);
+    name = path.substr(cut);
 }
 
 // The search state: the pattern's index in patterns and the index of the next entry to try.
@@ -122,6 +123,9 @@ FindResult find_from(FindRecord* record) {
         }
         record->date = directory[i].date;
         record->time = directory[i].time;
+#if FINE_STAMPS
+        record->fine_time = directory[i].fine_time;
+#endif
         record->size = static_cast<uint32_t>(directory[i].content.size());
         std::memcpy(record->name, ename.c_str(), ename.size() + 1);
         return FIND_MATCH;

@@ -17,6 +17,7 @@ struct Entry {
     uint16_t time = 0;
     std::string content;
     bool executable = false;  // a plain program, as a Linux system would start it
+    uint32_t fine_time = 0;   // the stamp's part below DOS's two seconds, where records hold one
 };
 
 struct Launch {

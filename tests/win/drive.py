@@ -11,6 +11,7 @@ from wine import windows_path
 
 FIXTURE_PROGRAMS = {"program": "SHOWTAIL.EXE", "log-program": "SHOWTAIL.EXE",
                     "processor": "STANDIN.EXE", "toucher": "TOUCHER.EXE"}
+FILE_TIME_AT_1970 = 116444736000000000  # 1970-01-01 in a file time's 100 ns ticks since 1601
 
 
 class Drive:
@@ -38,12 +39,14 @@ class Drive:
             target = folder / fixture.path
             target.parent.mkdir(parents=True, exist_ok=True)
             target.write_bytes(fixture_bytes(fixture, self.program_of))
-            os.utime(target, (fixture.stamp, fixture.stamp))
+            os.utime(target, ns=(fixture.stamp_ns, fixture.stamp_ns))
         self.add_run(key, case.args, case.env)
 
     def program_of(self, fixture):
         if fixture.kind == "toucher":
             setting = fixture.target.replace("/", "\\")
+            if fixture.touch_to is not None:  # as a file time: 100 ns ticks since 1601
+                setting += f" {fixture.touch_to // 100 + FILE_TIME_AT_1970}"
         else:
             setting = str(fixture.code) + (" log" if fixture.kind == "log-program" else "")
         return self.testkit / FIXTURE_PROGRAMS[fixture.kind], setting

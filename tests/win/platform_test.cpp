@@ -55,11 +55,16 @@ std::string read_file(const std::string& path) {
     return bytes;
 }
 
+// Sets a file's last write time to a moment of UTC and ticks (100 ns) past it.
 void set_write_time(const std::string& path, WORD year, WORD month, WORD day, WORD hour, WORD minute,
-                    WORD second) {
+                    WORD second, unsigned ticks = 0) {
     SYSTEMTIME utc = {year, month, 0, day, hour, minute, second, 0};
     FILETIME time;
     SystemTimeToFileTime(&utc, &time);
+    unsigned long long exact =
+        ((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) + ticks;
+    time.dwLowDateTime = static_cast<DWORD>(exact);
+    time.dwHighDateTime = static_cast<DWORD>(exact >> 32);
     HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     SetFileTime(file, nullptr, nullptr, &time);
@@ -177,25 +182,31 @@ void test_names_too_long() {
 }
 
 void test_stamps_and_size() {
+    // DOS's words count two seconds; the fine part, the ticks of 100 ns past them.
     const struct {
         WORD year, month, day, hour, minute, second;
+        unsigned ticks;
         uint16_t date, time;
+        uint32_t fine;
     } rows[] = {
-        {2001, 2, 3, 4, 5, 6, (21 << 9) | (2 << 5) | 3, (4 << 11) | (5 << 5) | 3},
-        {2001, 2, 3, 4, 5, 7, (21 << 9) | (2 << 5) | 3, (4 << 11) | (5 << 5) | 3},  // a grain of two seconds
-        {1980, 1, 1, 0, 0, 0, (1 << 5) | 1, 0},
-        {1979, 12, 31, 23, 59, 58, (1 << 5) | 1, 0},
-        {2107, 12, 31, 23, 59, 58, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
-        {2150, 6, 1, 12, 0, 0, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+        {2001, 2, 3, 4, 5, 6, 0, (21 << 9) | (2 << 5) | 3, (4 << 11) | (5 << 5) | 3, 0},
+        {2001, 2, 3, 4, 5, 6, 1, (21 << 9) | (2 << 5) | 3, (4 << 11) | (5 << 5) | 3, 1},
+        {2001, 2, 3, 4, 5, 7, 0, (21 << 9) | (2 << 5) | 3, (4 << 11) | (5 << 5) | 3, 10000000},
+        {2001, 2, 3, 4, 5, 7, 9999999, (21 << 9) | (2 << 5) | 3, (4 << 11) | (5 << 5) | 3, 19999999},
+        {1980, 1, 1, 0, 0, 0, 0, (1 << 5) | 1, 0, 0},
+        {1979, 12, 31, 23, 59, 58, 5, (1 << 5) | 1, 0, 0},
+        {2107, 12, 31, 23, 59, 58, 0, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29, 0},
+        {2150, 6, 1, 12, 0, 0, 0, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29, 19999999},
     };
     write_file("stamp.dat", std::string(70001, 'x'));
     for (const auto& row : rows) {
-        set_write_time("stamp.dat", row.year, row.month, row.day, row.hour, row.minute, row.second);
+        set_write_time("stamp.dat", row.year, row.month, row.day, row.hour, row.minute, row.second,
+                       row.ticks);
         FindRecord record;
         CHECK(find_first_entry(&record, "stamp.dat") == 1, "stamp.dat found");
-        CHECK(record.date == row.date && record.time == row.time, "stamp of " + std::to_string(row.year) +
-                                                                      ": " + std::to_string(record.date) +
-                                                                      " " + std::to_string(record.time));
+        CHECK(record.date == row.date && record.time == row.time && record.fine_time == row.fine,
+              "stamp of " + std::to_string(row.year) + ": " + std::to_string(record.date) + " " +
+                  std::to_string(record.time) + " " + std::to_string(record.fine_time));
         CHECK(record.size == 70001, "size " + std::to_string(record.size));
         CHECK(std::string(record.name) == "STAMP.DAT", record.name);
     }

@@ -1,18 +1,10 @@
 // Freestanding, so every platform and the fake can share the one rule.
 #include "os/common/dos_match.h"
 
+#include "base/names.h"
 #include "base/text.h"
 
 namespace {
-
-// The position of the last "." of text, or its end when it has none.
-const char* last_dot(const char* text) {
-    const char* dot = nullptr;
-    const char* p = text;
-    for (; *p; ++p)
-        if (*p == '.') dot = p;
-    return dot ? dot : p;
-}
 
 // One field of the pattern, [pattern, pattern_end), against one of the name.
 bool field_matches(const char* pattern, const char* pattern_end, const char* name, const char* name_end) {
@@ -33,8 +25,8 @@ const char* end_of(const char* text) {
 }  // namespace
 
 bool dos_name_matches(const char* pattern, const char* name) {
-    const char* pattern_dot = last_dot(pattern);
-    const char* name_dot = last_dot(name);
+    const char* pattern_dot = extension_of(pattern);
+    const char* name_dot = extension_of(name);
     const char* pattern_ext = *pattern_dot ? pattern_dot + 1 : pattern_dot;
     const char* name_ext = *name_dot ? name_dot + 1 : name_dot;
     return field_matches(pattern, pattern_dot, name, name_dot) &&

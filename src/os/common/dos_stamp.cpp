@@ -36,31 +36,36 @@ uint16_t time_word(unsigned of_day) {
 
 }  // namespace
 
-void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time) {
-    if (seconds < FIRST_SECOND) seconds = FIRST_SECOND;
-    if (seconds > LAST_SECOND) seconds = LAST_SECOND;
+DosStamp dos_stamp(long long seconds, uint32_t ticks, uint32_t ticks_per_second) {
+    if (seconds < FIRST_SECOND) {
+        seconds = FIRST_SECOND;
+        ticks = 0;
+    } else if (seconds > LAST_SECOND) {
+        seconds = LAST_SECOND;
+        ticks = ticks_per_second - 1;
+    }
     long long days = seconds / SECONDS_PER_DAY;
     unsigned of_day = static_cast<unsigned>(seconds - days * SECONDS_PER_DAY);
     CivilDate civil = civil_from_days(days);
-    *date = static_cast<uint16_t>(((civil.year - 1980) << 9) | (civil.month << 5) | civil.day);
-    *time = time_word(of_day);
+    DosStamp stamp;
+    stamp.date = static_cast<uint16_t>(((civil.year - 1980) << 9) | (civil.month << 5) | civil.day);
+    stamp.time = time_word(of_day);
+    stamp.fine = of_day % 2 * ticks_per_second + ticks;
+    return stamp;
 }
 
-void pack_dos_stamp(long long seconds, uint16_t* date, uint16_t* time, DayMemo* memo) {
-    // The range holds fewer than 2^32 seconds and begins at a midnight, so the day and the
-    // time of day are 32-bit arithmetic; a new day takes the full packing.
-    if (seconds >= FIRST_SECOND && seconds <= LAST_SECOND) {
-        uint32_t since_first = static_cast<uint32_t>(seconds - FIRST_SECOND);
-        long long day = FIRST_SECOND / SECONDS_PER_DAY + since_first / 86400u;
-        if (memo->day == day) {
-            *date = memo->date;
-            *time = time_word(since_first % 86400u);
-            return;
-        }
-        memo->day = day;
-        pack_dos_stamp(seconds, date, time);
-        memo->date = *date;
-        return;
+DosStamp dos_stamp(long long seconds, uint32_t ticks, uint32_t ticks_per_second, DayMemo* memo) {
+    // The range holds fewer than 2^32 seconds and begins at a midnight, so the time of day
+    // is 32-bit arithmetic, and a moment before the memo's day wraps round past its end; a
+    // new day takes the full packing.
+    if (seconds < FIRST_SECOND || seconds > LAST_SECOND) return dos_stamp(seconds, ticks, ticks_per_second);
+    uint32_t since_first = static_cast<uint32_t>(seconds - FIRST_SECOND);
+    uint32_t of_day = since_first - memo->midnight;
+    if (of_day >= 86400u) {
+        DosStamp stamp = dos_stamp(seconds, ticks, ticks_per_second);
+        memo->midnight = since_first - since_first % 86400u;
+        memo->date = stamp.date;
+        return stamp;
     }
-    pack_dos_stamp(seconds, date, time);
+    return DosStamp{memo->date, time_word(of_day), of_day % 2 * ticks_per_second + ticks};
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum { NAME_SIZE = 45, TAIL_SIZE = 129, TAIL_LIMIT = 126, ENVIRONMENT_SEGMENT = 0x2c };
+enum { EXEC_PATH_SIZE = 45, EXEC_TAIL_SIZE = 129, TAIL_LIMIT = 126, ENVIRONMENT_SEGMENT = 0x2c };
 enum : uint16_t { PARSE_SKIP_SEPARATORS = 0x2901 };
 
 struct FarPointer {
@@ -31,9 +31,9 @@ static_assert(sizeof(ExecBlock) == 14, "EXEC parameter block layout");
 struct LaunchArea {
     uint32_t saved_esp;
     uint32_t saved_ebp;  // EXEC restores only the low halves of ESP and EBP
-    char name[NAME_SIZE];
+    char name[EXEC_PATH_SIZE];
     uint8_t tail_count;
-    char tail[TAIL_SIZE];
+    char tail[EXEC_TAIL_SIZE];
     uint8_t fcb1[16];
     uint8_t fcb2[32];
     ExecBlock exec;
@@ -112,7 +112,7 @@ bool keep_own_memory() {
 int exec_program(const char* path, const char* tail, uint16_t environment) {
     unsigned length;
     // A longer path or tail does not fit its field: the program cannot be started.
-    if (!copy_at_most(area.name, NAME_SIZE - 1, path, length)) return -1;
+    if (!copy_at_most(area.name, EXEC_PATH_SIZE - 1, path, length)) return -1;
     if (!copy_at_most(area.tail, TAIL_LIMIT, tail, length)) return -1;
     area.tail_count = static_cast<uint8_t>(length);
     area.tail[length] = '\r';

@@ -5,7 +5,7 @@
 // never disturb each other. Attribute 0: ordinary files only.
 #include "platform/lookup.h"
 
-#include "os/common/dos_devices.h"
+#include "base/names.h"
 #include "os/dos/dos.h"
 
 static_assert(sizeof(FindRecord) == 43, "a FindRecord must be exactly the DOS transfer area");

@@ -2,8 +2,8 @@
 // errors are ignored instead), a failed allocation anywhere in the host platform's library
 // containers ends the run with the out-of-memory halt rather than an exception, and the
 // environment it was started with is recorded. The reading-ahead workers allocate only what
-// the C library takes for each thread it starts; in one shared arena that costs the first
-// worker, which starts the others, no arena of its own (four system calls before it does).
+// the C library takes for each thread it starts; in one shared arena the first worker, which
+// starts the others, needs no arena of its own. VEXIL_READ_AHEAD sets the read-ahead.
 #include <malloc.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -11,7 +11,7 @@
 
 #include <new>
 
-#include "base/memory.h"
+#include "base/output.h"
 #include "driver/driver.h"
 #include "os/host/jobs/jobs.h"
 #include "os/host/read_ahead/read_ahead.h"

@@ -1,9 +1,9 @@
 // The stack's mapping ends where the kernel put the program's file name at exec (the name,
 // its NUL and a null pointer fill the mapping's last bytes), and grows down from there by
 // at most the limit; under a finite limit the kernel keeps every other mapping further off.
-// That costs no file: glibc's way opens and parses /proc/self/maps (three system calls and
-// about 120,000 instructions a run), and remains for what the first does not settle (no
-// limit, or a loader that laid the stack out otherwise, as valgrind does).
+// That costs no file: glibc's way opens and parses /proc/self/maps, and remains for what the
+// first does not settle (no limit, or a loader that laid the stack out otherwise, as
+// valgrind does).
 #include "os/host/stack_bounds.h"
 
 #include <pthread.h>

@@ -18,7 +18,7 @@ namespace {
 
 // A processor's tail is "/s /c \"", the line and its closing quote.
 enum { PATH_LIMIT = MAX_PATH - 1, TAIL_LIMIT = 126, PROCESSOR_TAIL_LIMIT = 8 + PROCESSOR_LINE_LIMIT };
-enum : uint32_t { CTRL_C_STATUS = 0x100 + 2, ABNORMAL_END = 0x200 };
+enum : uint32_t { CTRL_C_STATUS = INTERRUPTED_END + 2 };
 
 const LaunchStatus NOT_STARTED = {false, 0};
 

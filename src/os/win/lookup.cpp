@@ -9,22 +9,31 @@
 
 #include <windows.h>
 
+#include "base/names.h"
 #include "base/text.h"
-#include "os/common/dos_devices.h"
 #include "os/common/dos_match.h"
-#include "os/common/dos_names.h"
 #include "os/common/dos_stamp.h"
 
 namespace {
 
+// How a record's search goes on: a plain name is answered at once, so only a wildcard
+// search has a state to keep.
 enum Mode : uint8_t { DONE, WILDCARD };
 
+// WILDCARD: the pattern, listed again at each call past the name yielded last.
+struct ListedAgain {
+    char pattern[MAX_PATH];     // the whole pattern; a longer one matches nothing
+    char last[FIND_NAME_SIZE];  // the upper-cased name yielded last; "" before the first
+};
+
+// Of one byte's alignment, so that it may stand in a packed record.
 struct SearchState {
-    uint8_t mode;
-    char pattern[FIND_STATE_SIZE - 1 - FIND_NAME_SIZE];  // WILDCARD: the whole pattern
-    char last[FIND_NAME_SIZE];                           // WILDCARD: the upper-cased name yielded last
+    Mode mode;
+    ListedAgain wildcard;
 };
 static_assert(sizeof(SearchState) <= FIND_STATE_SIZE, "search state must fit the record");
+
+SearchState& state_of(FindRecord* record) { return *reinterpret_cast<SearchState*>(record->state); }
 
 const DWORD NOT_ORDINARY =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
@@ -32,13 +41,14 @@ const DWORD NOT_ORDINARY =
 // The name of the last match too long for the record, as find_refused_name gives it.
 char refused_name[MAX_PATH];
 
-bool is_wildcard(char c) { return c == '*' || c == '?'; }
+const uint32_t TICKS_PER_SECOND = 10000000;
 
-// A file time, in 100-nanosecond ticks since 1601 (UTC), as seconds since 1970.
-long long seconds_since_1970(const FILETIME& time) {
+// The stamp of a file time, which counts 100-nanosecond ticks since 1601 (UTC).
+DosStamp stamp_of(const FILETIME& time) {
     unsigned long long ticks =
         (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return static_cast<long long>(ticks / 10000000) - 11644473600LL;
+    long long seconds = static_cast<long long>(ticks / TICKS_PER_SECOND) - 11644473600LL;
+    return dos_stamp(seconds, static_cast<uint32_t>(ticks % TICKS_PER_SECOND), TICKS_PER_SECOND);
 }
 
 // Whether entry is an ordinary file that component matches; its name upper-cased into
@@ -57,10 +67,10 @@ FindResult take(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* u
         return FIND_NAME_TOO_LONG;
     }
     record->attribute = static_cast<uint8_t>(entry.dwFileAttributes);
-    uint16_t date, time;
-    pack_dos_stamp(seconds_since_1970(entry.ftLastWriteTime), &date, &time);
-    record->date = date;
-    record->time = time;
+    DosStamp stamp = stamp_of(entry.ftLastWriteTime);
+    record->date = stamp.date;
+    record->time = stamp.time;
+    record->fine_time = stamp.fine;
     record->size = entry.nFileSizeLow;
     text_copy(record->name, upper);
     return FIND_MATCH;
@@ -77,16 +87,18 @@ FindResult find_plain(FindRecord* record, const char* pattern, const char* compo
     return matching_name(entry, component, upper) ? take(record, entry, upper) : FIND_NONE;
 }
 
-// The match after s.last in the order of upper-cased names. Windows lists only the names
-// that begin as the pattern's component does before its first wildcard, blank or ".", a
-// set that holds every match, so a large directory is not listed whole for "CC.???". A
-// match whose name does not fit the record ends the search with that answer, in its turn.
+// The match after the search's last name in the order of upper-cased names, the search
+// ended (s.mode DONE) when there is none. Windows lists only the names that begin as the
+// pattern's component does before its first wildcard, blank or ".", a set that holds every
+// match, so a large directory is not listed whole for "CC.???". A match whose name does not
+// fit the record ends the search with that answer, in its turn.
 FindResult find_after(FindRecord* record, SearchState& s) {
-    unsigned start = last_component_at(s.pattern);
-    const char* component = s.pattern + start;
-    char listed[sizeof s.pattern + 1];
+    ListedAgain& wildcard = s.wildcard;
+    unsigned start = last_component_at(wildcard.pattern);
+    const char* component = wildcard.pattern + start;
+    char listed[sizeof wildcard.pattern + 1];
     unsigned n = 0;
-    for (; n < start; ++n) listed[n] = s.pattern[n];
+    for (; n < start; ++n) listed[n] = wildcard.pattern[n];
     for (const char* p = component; *p && !is_wildcard(*p) && *p != '.' && *p != ' '; ++p) listed[n++] = *p;
     listed[n++] = '*';
     listed[n] = '\0';
@@ -98,7 +110,7 @@ FindResult find_after(FindRecord* record, SearchState& s) {
     if (search != INVALID_HANDLE_VALUE) {
         do {
             if (!matching_name(entry, component, upper)) continue;
-            if (s.last[0] && text_compare(upper, s.last) <= 0) continue;
+            if (wildcard.last[0] && text_compare(upper, wildcard.last) <= 0) continue;
             if (found && text_compare(upper, best_upper) >= 0) continue;
             found = true;
             best = entry;
@@ -112,7 +124,7 @@ FindResult find_after(FindRecord* record, SearchState& s) {
     }
     FindResult result = take(record, best, best_upper);
     if (result == FIND_MATCH) {
-        text_copy(s.last, best_upper);
+        text_copy(wildcard.last, best_upper);
     } else {
         s.mode = DONE;
     }
@@ -124,22 +136,21 @@ FindResult find_after(FindRecord* record, SearchState& s) {
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
     uint8_t* bytes = reinterpret_cast<uint8_t*>(record);
     for (unsigned i = 0; i < sizeof *record; ++i) bytes[i] = 0;
-    SearchState& s = *reinterpret_cast<SearchState*>(record->state);
+    SearchState& s = state_of(record);
     s.mode = DONE;
     const char* component = pattern + last_component_at(pattern);
-    bool wildcard = false;
-    for (const char* p = component; *p; ++p) wildcard = wildcard || is_wildcard(*p);
     if (!*component) return FIND_NONE;
     // FindFirstFileA answers a device name, in any folder, with a made-up file.
-    if (!wildcard) return names_a_device(pattern) ? FIND_NONE : find_plain(record, pattern, component);
+    if (!holds_wildcard(component))
+        return names_a_device(pattern) ? FIND_NONE : find_plain(record, pattern, component);
     // A longer pattern than the state holds matches nothing.
-    if (!text_copy_bounded(s.pattern, sizeof s.pattern, pattern)) return FIND_NONE;
+    if (!text_copy_bounded(s.wildcard.pattern, sizeof s.wildcard.pattern, pattern)) return FIND_NONE;
     s.mode = WILDCARD;
     return find_after(record, s);
 }
 
 FindResult find_next_entry(FindRecord* record) {
-    SearchState& s = *reinterpret_cast<SearchState*>(record->state);
+    SearchState& s = state_of(record);
     return s.mode == WILDCARD ? find_after(record, s) : FIND_NONE;
 }
 

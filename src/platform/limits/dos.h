@@ -6,6 +6,7 @@
 
 #define FIND_STATE_SIZE 21
 #define FIND_NAME_SIZE 13
+#define FINE_STAMPS 0
 #define STACK_BOUND_AT_RUN_TIME 0
 #define MAX_MAKE_DEPTH 32
 #define OUTPUT_CHUNK 128

@@ -1,4 +1,5 @@
-// Host limits: a search keeps its pattern in the record, and host names may be longer than 8.3.
+// Host limits: a search keeps its pattern in the record, host names may be longer than 8.3,
+// and stamps compare to the nanosecond.
 // A program path may be as long as Linux's PATH_MAX, programs need no extension and PATH
 // may be written as Linux writes it, a command word in double quotes, as a shell reads it,
 // may name a program whose path holds blanks, --help and --version answer as a Linux
@@ -10,6 +11,7 @@
 
 #define FIND_STATE_SIZE 128
 #define FIND_NAME_SIZE 80
+#define FINE_STAMPS 1
 #define STACK_BOUND_AT_RUN_TIME 1
 #define MAX_MAKE_DEPTH 2000
 #define OUTPUT_CHUNK 1024

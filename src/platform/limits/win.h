@@ -1,6 +1,6 @@
 // Windows limits: a search keeps its pattern (a path of up to MAX_PATH bytes, as long as a
 // program path may be) and the last name it yielded in the record, long names are held up to
-// the core's 79 characters, and the stack (reserved at link time) holds the host's nesting
+// the core's 79 characters, stamps compare to the 100 nanoseconds of a file time, and the stack (reserved at link time) holds the host's nesting
 // depth. An environment block holds at most 32,767 characters, so a few thousand variables
 // at the most. A command word in double quotes names a program whose path holds blanks, as
 // in cmd.exe, and .CMD files are batch files as .BAT files are.
@@ -8,6 +8,7 @@
 
 #define FIND_STATE_SIZE 341
 #define FIND_NAME_SIZE 80
+#define FINE_STAMPS 1
 #define STACK_BOUND_AT_RUN_TIME 0
 #define MAX_MAKE_DEPTH 2000
 #define OUTPUT_CHUNK 1024

@@ -44,6 +44,7 @@ void touch_on_launch() {
             if (name == word) {
                 e.date = date;
                 e.time = time;
+                e.fine_time = 0;
                 return;
             }
         }
@@ -115,9 +116,11 @@ World generate(std::mt19937& rng) {
         w.makefile += line + "\n" + commands;
     }
     for (const char* name : POOL)
-        if (rng() % 10 < 8)
+        if (rng() % 10 < 8) {
             w.files.push_back({name, fake::date_of(1995, 1, 1 + static_cast<int>(rng() % 3)),
                                fake::time_of(12, 0, 2 * static_cast<int>(rng() % 2)), ""});
+            w.files.back().fine_time = static_cast<uint32_t>(rng() % 2);
+        }
     w.files.push_back({"RUN.EXE", 0, 0, ""});
     for (int t = static_cast<int>(rng() % 4); t > 0; --t)
         w.targets.push_back(spelled(rng, POOL[rng() % POOL_SIZE]));

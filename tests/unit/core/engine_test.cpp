@@ -38,22 +38,36 @@ class EngineTest : public CoreTest {
     }
 };
 
+// The part of a stamp below DOS's two seconds decides between stamps of one two-second step,
+// and only there.
 TEST_F(EngineTest, StampsDecideWhatIsOutOfDate) {
     struct Case {
-        int target_day, target_second, dependent_day, dependent_second;
+        int target_day, target_second;
+        uint32_t target_fine;
+        int dependent_day, dependent_second;
+        uint32_t dependent_fine;
         int status;
     } cases[] = {
-        {2, 0, 1, 0, 0},  // target newer
-        {1, 0, 2, 0, 1},  // dependent newer
-        {1, 4, 1, 4, 1},  // equal stamps count as out of date
-        {1, 6, 1, 4, 0}, {1, 2, 1, 4, 1},
+        {2, 0, 0, 1, 0, 0, 0},            // target newer
+        {1, 0, 0, 2, 0, 0, 1},            // dependent newer
+        {1, 4, 0, 1, 4, 0, 1},            // equal stamps count as out of date
+        {1, 6, 0, 1, 4, 0, 0},            // a step later
+        {1, 2, 0, 1, 4, 0, 1},            // a step earlier
+        {1, 4, 1, 1, 4, 0, 0},            // a tick later
+        {1, 4, 0, 1, 4, 1, 1},            // a tick earlier
+        {1, 4, 7, 1, 4, 7, 1},            // equal to the tick
+        {1, 6, 0, 1, 4, 1999999999, 0},   // the next step, earlier in its own
+        {1, 4, 1999999999, 1, 6, 0, 1},   // the step before, however late in it
+        {2, 0, 0, 1, 58, 1999999999, 0},  // the next day
     };
     for (const Case& c : cases) {
         fake::reset();
         SetUp();
         makefile("t.exe : d.c\n\trun t\n");
         file_at("T.EXE", c.target_day, c.target_second);
+        fake::directory.back().fine_time = c.target_fine;
         file_at("D.C", c.dependent_day, c.dependent_second);
+        fake::directory.back().fine_time = c.dependent_fine;
         EXPECT_EQ(make_target("t.exe"), c.status);
         EXPECT_EQ(ran(), c.status ? "[t]" : "");
     }
@@ -106,6 +120,12 @@ TEST_F(EngineTest, EvaluationsOfSmallProjects) {
          "t",
          1,
          "[main][gen][t]"},
+        {"a colon after anything but a drive letter at the start is part of the name",
+         "t : 1:foo a:b:c\n\trun t\n1:FOO : gen.y\n\trun one\nA:B:C : gen.y\n\trun abc\n",
+         {{"T", 5}, {"1:foo", 1}, {"a:b:c", 1}, {"GEN.Y", 9}},
+         "t",
+         1,
+         "[one][abc][t]"},
         {"a target without commands reports its dependents", "t : a\n", {{"T", 1}, {"A", 5}}, "t", 1, ""},
     };
     for (const Case& c : cases) {

@@ -150,9 +150,14 @@ TEST_F(ReaderTest, ScannerCutsTextIntoEvents) {
         {"a=b :=\t:", "TEXT'a=b' WHITE' ' TEXT':=' TAB'\t' :':' "},
         {"  ", "WHITE' ' WHITE' ' "},
         {"ab\rcd", "TEXT'abcd' "},
+        {std::string("ab") + char(COUNTED_MARK) + "cd", "TEXT'abcd' "},
+        // Every other byte is a text byte, whatever it stands for in the makefile's code page.
         {"a\x81"
          "b",
-         "TEXT'ab' "},
+         "TEXT'a\x81"
+         "b' "},
+        {"\xE3\x81\x82.c \x81", "TEXT'\xE3\x81\x82.c' WHITE' ' TEXT'\x81' "},
+        {"\x80\xFF\x01\x1f", "TEXT'\x80\xFF\x01\x1f' "},
     };
     for (const Case& c : cases) EXPECT_EQ(events_of(c.text), c.events) << "text: " << c.text;
 }
@@ -167,7 +172,7 @@ TEST_F(ReaderTest, ScannerCountsEachContinuationOnce) {
         lines += std::string(event_name(event)) + " " + std::to_string(scan.event_line) + "/" +
                  std::to_string(scan.line_number) + ", ";
     EXPECT_EQ(lines, "TEXT 1/1, WHITE 1/1, WHITE 2/2, TEXT 2/2, EOL 2/3, TEXT 3/3, ");
-    EXPECT_EQ(text, "a \x81 b\nc");
+    EXPECT_EQ(text, std::string("a ") + char(COUNTED_MARK) + " b\nc");
     // A second scan of the counted text finds no continuation left to count.
     InputSource again{text.data(), nullptr};
     start_scan(scan, &again);
@@ -197,7 +202,7 @@ TEST_F(ReaderTest, ParserBuildsTheRuleDatabase) {
         {"x : a\nx : b\n", "X: a\nX: b\n"},
         {"  \n all : a", "ALL: a\n"},
         {"x : a \\\n b\n", "X: a b\n"},
-        {"x : a\n\tcc \\\n -o\n", "X: a [cc \x81 -o]\n"},
+        {"x : a\n\tcc \\\n -o\n", "X: a [cc " + std::string(1, COUNTED_MARK) + " -o]\n"},
         {"last : a\n\tcmd", "LAST: a [cmd]\n"},
         {"x : a.obj A.OBJ\n", "X: a.obj A.OBJ\n"},
         // Names end at every kind of byte, a continuation within one included.
@@ -212,6 +217,36 @@ TEST_F(ReaderTest, ParserBuildsTheRuleDatabase) {
         EXPECT_EQ(o.db, c.db) << c.makefile;
         EXPECT_EQ(o.err, "");
     }
+}
+
+// Every byte of a name or a command is kept, whatever it means in the makefile's code page:
+// byte 81h is the middle byte of UTF-8's hiragana A (E3 81 82) and code page 437's u with
+// diaeresis. Names that differ only in such a byte are two names, and a join beside one
+// leaves it in place.
+TEST_F(ReaderTest, ParserKeepsEveryByteOfNamesAndCommands) {
+    std::string mark(1, COUNTED_MARK);
+    struct Case {
+        std::string makefile, db;
+    } cases[] = {
+        {"all : \xE3\x81\x82.c\n\techo \xC3\xA9 \xC3\xBC \xE3\x81\x82\n",
+         "ALL: \xE3\x81\x82.c [echo \xC3\xA9 \xC3\xBC \xE3\x81\x82]\n"},
+        {"m\x81ll : x\x81 x\n", "M\x81LL: x\x81 x\n"},
+        {"\x81 : \x81\n", "\x81: \x81\n"},
+        {"x : a ; \x81\n", "X: a [\x81]\n"},
+        {"x : a\n\t\x81\n", "X: a [\x81]\n"},
+        {"x : a\n\tcc \x81\\\n\x81o\n", "X: a [cc \x81" + mark + "\x81o]\n"},
+        {"x : a\x81\\\n\x81\n", "X: a\x81\x81\n"},
+        {"x : " + std::string(78, 'n') + "\x81\n", "X: " + std::string(78, 'n') + "\x81\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = parsed_both_ways(c.makefile);
+        EXPECT_EQ(o.result, "errors 0") << c.makefile;
+        EXPECT_EQ(o.db, c.db) << c.makefile;
+        EXPECT_EQ(o.err, "");
+    }
+    // The byte counts toward a name's length.
+    EXPECT_EQ(parsed_both_ways("x : " + std::string(79, 'n') + "\x81\n").err,
+              "Halting - A name longer than 79 characters stands on line 1\r\n");
 }
 
 TEST_F(ReaderTest, ParserReportsErrorsAndRecovers) {
@@ -260,13 +295,18 @@ TEST_F(ReaderTest, PlainLinesCutInOnePassLeaveWhatTheEventsLeave) {
         "ab\\\ncd : x",
         "x : a\n\tcc \\\n -o",
         "x : a \\\n",
-        // counted marks and NULs the makefile brings along
+        // bytes 81h, which are text, and NULs the makefile brings along
         "x : a\x81"
         "b",
         "x\x81 : a",
         "x : a\n\tc\x81"
         "c",
         "x : a\n\t" + cmd40 + "\x81" + cmd40,
+        "x : a\x81 a",
+        "x : a\x81 a\x81",
+        "x : a\n\tcc \\\n\x81",
+        "x : " + std::string(79, '\x81'),
+        "x : " + std::string(80, '\x81'),
         "x : a\0b"s,
         "x : a\n\tc\0c"s,
         // names and command words of 79 characters and one more
@@ -311,6 +351,9 @@ TEST_F(ReaderTest, PlainLinesCutInOnePassLeaveWhatTheEventsLeave) {
         "x : $(A) b",
         "x : caf\xe9 b",
         "caf\xe9 : b",
+        "\xE3\x81\x82.o : \xE3\x81\x82.c\n\techo \xC3\xBC",
+        "x : \xFF;\xFF",
+        "x : a\n\t\x1f\x80\xFF",
         "x : a\x01"
         "b",
         "x\x7f : b",
@@ -354,6 +397,16 @@ TEST_F(ReaderTest, ParserTracesEveryEventAndDumps) {
               "TARGET:\tALL\r\n"
               "DEPNT:\ta\r\n"
               "DEPNT:\tb\r\n");
+}
+
+// The dump shows each join of a continued command as byte 81h, as it always has, and a byte
+// 81h of the makefile as itself.
+TEST_F(ReaderTest, ParserDumpShowsJoinsAsByte81h) {
+    flag_d = 1;
+    EXPECT_EQ(parse("x : a\n\tcc \\\n-o\n\t\x81\\\r\n\x81\\\n\n"), 0);
+    EXPECT_NE(fake::out.find("TARGET:\tX\r\nDEPNT:\ta\r\nCMD:\tcc \x81-o\r\nCMD:\t\x81\x81\x81\x81\r\n"),
+              std::string::npos)
+        << fake::out;
 }
 
 TEST_F(ReaderTest, ParserDumpsEvenAfterErrors) {

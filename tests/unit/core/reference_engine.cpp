@@ -2,6 +2,7 @@
 // same records, lookup and command runner as the engine.
 #include "reference_engine.h"
 
+#include "base/names.h"
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/limits.h"
@@ -16,12 +17,7 @@ namespace {
 int depth;
 
 void prefix_of(char* prefix, const char* text) {
-    unsigned end = 0;
-    for (unsigned i = 0; text[i]; ++i)
-        if (text[i] == '\\' || text[i] == '/') end = i + 1;
-    if (!end)
-        for (unsigned i = 0; text[i]; ++i)
-            if (text[i] == ':') end = i + 1;
+    unsigned end = last_component_at(text);
     for (unsigned i = 0; i < end; ++i) prefix[i] = text[i];
     prefix[end] = '\0';
     text_upper(prefix);
@@ -30,7 +26,7 @@ void prefix_of(char* prefix, const char* text) {
 int evaluate(const char* name, TargetEntry* entry);
 
 int dependent(TargetEntry* entry, const char* text) {
-    if (text_contains(text, '*') || text_contains(text, '?')) halt("Halting - Cannot make %s\n", text);
+    if (holds_wildcard(text)) halt("Halting - Cannot make %s\n", text);
     FindRecord found;
     if (!find_first_entry(&found, text)) return make_target(text);
     char joined[80];
@@ -38,7 +34,11 @@ int dependent(TargetEntry* entry, const char* text) {
     if (!text_append_bounded(joined, sizeof joined, found.name))
         halt("Halting - The name %s is too long\n", text);
     if (make_target(joined)) return 1;
-    return entry->date < found.date || (entry->date == found.date && entry->time <= found.time) ? 1 : 0;
+    if (entry->date != found.date) return entry->date < found.date ? 1 : 0;
+#if FINE_STAMPS
+    if (entry->time == found.time) return entry->fine_time <= found.fine_time ? 1 : 0;
+#endif
+    return entry->time <= found.time ? 1 : 0;
 }
 
 int evaluate(const char* name, TargetEntry* entry) {
@@ -46,6 +46,9 @@ int evaluate(const char* name, TargetEntry* entry) {
     bool exists = find_first_entry(&own, name);
     entry->date = exists ? own.date : 0;
     entry->time = exists ? own.time : 0;
+#if FINE_STAMPS
+    entry->fine_time = exists ? own.fine_time : 0;
+#endif
     int status = 0;
     for (DependentNode* d = entry->dependents; d; d = d->next) status |= dependent(entry, d->name);
     if (entry->commands && !entry->dependents) status = 1;

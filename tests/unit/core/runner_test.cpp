@@ -7,7 +7,6 @@
 #include "core_fixture.h"
 #include "reader/scanner.h"
 #include "rules/records.h"
-#include "runner/append.h"
 #include "runner/execute.h"
 #include "runner/locate.h"
 #include "runner/processor.h"
@@ -98,12 +97,12 @@ TEST_F(RunnerTest, SearchPathWithoutPathCreatesAnEmptyMacro) {
 TEST_F(RunnerTest, CheckedAppendKeepsRoomForCountAndReturn) {
     char buffer[128] = "";
     std::string fits(126, 'a');
-    EXPECT_TRUE(checked_append(buffer, 128, fits.c_str()));
-    EXPECT_FALSE(checked_append(buffer, 128, "b"));
+    EXPECT_TRUE(append_if_fits(buffer, 128, fits.c_str()));
+    EXPECT_FALSE(append_if_fits(buffer, 128, "b"));
     EXPECT_EQ(std::string(buffer), fits);
     char small[4] = "ab";
-    for (int capacity : {-1, 0, 1, 2, 3, 4}) EXPECT_FALSE(checked_append(small, capacity, "c")) << capacity;
-    EXPECT_TRUE(checked_append(small, 4, ""));
+    for (int capacity : {-1, 0, 1, 2, 3, 4}) EXPECT_FALSE(append_if_fits(small, capacity, "c")) << capacity;
+    EXPECT_TRUE(append_if_fits(small, 4, ""));
     EXPECT_STREQ(small, "ab");
 }
 
@@ -196,13 +195,15 @@ TEST_F(RunnerTest, LocateHaltsOnAnUnknownCommand) {
 TEST_F(RunnerTest, RunCommandSplitsWordAndTail) {
     add_file("CC.EXE");
     struct Case {
-        const char* line;
-        std::string tail;
+        std::string line, tail;
     } cases[] = {
         {"cc -c  foo.c  ", "-c  foo.c  "},
         {"  \tcc\t \ta.c", "a.c"},
         {"cc a,b ,c", "a,b ,c"},
         {"cc", ""},
+        // a join of the makefile's lines leaves nothing; every other byte is the line's
+        {"cc a" + std::string(1, COUNTED_MARK) + "b", "ab"},
+        {"cc \xE3\x81\x82.c \x81", "\xE3\x81\x82.c \x81"},
     };
     for (const Case& c : cases) {
         fake::out.clear();

@@ -13,6 +13,7 @@
 #include "../device_rows.h"
 #include "../found_names.h"
 #include "../lookup_rows.h"
+#include "base/names.h"
 #include "launch_result.h"
 #include "os/host/names/host_path.h"
 #include "platform/launch.h"
@@ -288,6 +289,37 @@ TEST_F(LookupTest, StampsArePackedInUtcAndClamped) {
     }
 }
 
+// A stamp keeps its nanoseconds beside DOS's words, as the part past the words' two-second
+// step, whether the file is found by a stat as written, by a stat of another spelling or
+// over the listing; outside DOS's range it is clamped whole.
+TEST_F(LookupTest, StampsKeepTheirNanoseconds) {
+    const struct {
+        long long seconds;
+        long nanoseconds;
+        unsigned time;
+        uint32_t fine;
+    } cases[] = {
+        {961076730, 0, (13 << 11) | (45 << 5) | 15, 0},  // 2000-06-15 13:45:30
+        {961076730, 1, (13 << 11) | (45 << 5) | 15, 1},
+        {961076731, 0, (13 << 11) | (45 << 5) | 15, 1000000000},
+        {961076731, 999999999, (13 << 11) | (45 << 5) | 15, 1999999999},
+        {961076732, 0, (13 << 11) | (45 << 5) | 16, 0},
+        {315532799, 999999999, 0, 0},         // before 1980: its first instant
+        {4354819200, 0, 0xBF7D, 1999999999},  // after 2107: its last tick
+    };
+    write_file("f.c");
+    for (const auto& c : cases) {
+        set_mtime("f.c", c.seconds, c.nanoseconds);
+        for (const char* pattern : {"f.c", "F.C", "*.C"}) {
+            invalidate_listings();
+            FindRecord record;
+            ASSERT_EQ(find_first_entry(&record, pattern), 1);
+            EXPECT_EQ(record.time, c.time) << c.seconds << " " << pattern;
+            EXPECT_EQ(record.fine_time, c.fine) << c.seconds << "." << c.nanoseconds << " " << pattern;
+        }
+    }
+}
+
 // More distinct stamps than recent conversions are kept, revisited in turn: every file gets
 // the packing of its own second.
 TEST_F(LookupTest, EveryFileGetsTheStampOfItsOwnSecond) {
@@ -408,8 +440,8 @@ TEST_F(LookupTest, PatternsThatFindNothing) {
 
 }  // namespace
 
-// A name that a search reported, after the pattern's directory prefix upper-cased, finds
-// the same file when searched again, listed or not, in every spelling; only names that
+// A name that a search reported, joined as the engine joins it (after the pattern's text
+// before its last component, upper-cased), finds the same file when searched again, listed or not, in every spelling; only names that
 // differ by case alone tell otherwise, which is why the engine takes the reported record.
 TEST_F(LookupTest, ReportedNameFindsTheSameFile) {
     make_dir("sub");
@@ -422,6 +454,8 @@ TEST_F(LookupTest, ReportedNameFindsTheSameFile) {
     write_file("SUB/IN.C", "666666");
     make_dir("clean");
     write_file("clean/x.c", "7777777");
+    write_file("1:foo", "88888888");
+    write_file("b:c", "999999999");
     const struct {
         const char* pattern;
         bool listed;   // a wildcard search has listed the current directory first
@@ -440,17 +474,24 @@ TEST_F(LookupTest, ReportedNameFindsTheSameFile) {
         // the other file of a pair that differs by case alone
         {"two.c", true, 3},
         {"sub\\in.c", true, 6},
+        // a colon after anything but a drive letter at the start belongs to the name
+        {"1:foo", false, 8},
+        {"1:FOO", true, 8},
+        {"a:b:c", false, 9},
+        {"A:B:C", true, 9},
     };
     for (const auto& c : cases) {
         invalidate_listings();
         if (c.listed) found_names("*.*");
         FindRecord record;
         ASSERT_EQ(find_first_entry(&record, c.pattern), 1) << c.pattern;
-        std::string written = c.pattern;
-        std::string joined = written.substr(0, written.find_last_of("\\/:") + 1) + record.name;
+        std::string joined = std::string(c.pattern, last_component_at(c.pattern)) + record.name;
         for (char& ch : joined) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
         FindRecord again;
-        ASSERT_EQ(find_first_entry(&again, joined.c_str()), 1) << joined;
+        if (find_first_entry(&again, joined.c_str()) != 1) {
+            ADD_FAILURE() << c.pattern << " reported as " << joined << ", which finds nothing";
+            continue;
+        }
         EXPECT_EQ(again.size, c.again) << c.pattern;
     }
 }

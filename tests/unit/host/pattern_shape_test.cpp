@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "../device_rows.h"
-#include "os/common/dos_devices.h"
-#include "os/common/dos_names.h"
+#include "base/names.h"
 
 namespace {
 
@@ -18,9 +17,7 @@ namespace {
 // with ".", without a wildcard.
 bool plain_by_walk(const char* pattern) {
     const char* last = pattern + last_component_at(pattern);
-    for (const char* p = last; *p; ++p)
-        if (*p == '*' || *p == '?') return false;
-    return *last && *last != '.';
+    return !holds_wildcard(last) && *last && *last != '.';
 }
 
 TEST(PatternShapeTest, AgreesWithEachWalk) {

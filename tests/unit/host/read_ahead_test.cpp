@@ -21,22 +21,23 @@ struct Found {
     int result;
     std::string name;
     uint16_t date, time;
-    uint32_t size;
+    uint32_t fine_time, size;
     bool operator==(const Found& o) const {
-        return result == o.result && name == o.name && date == o.date && time == o.time && size == o.size;
+        return result == o.result && name == o.name && date == o.date && time == o.time &&
+               fine_time == o.fine_time && size == o.size;
     }
 };
 
 Found search(const char* pattern) {
     FindRecord record;
     int result = find_first_entry(&record, pattern);
-    return {result, result ? record.name : "", result ? record.date : uint16_t{0},
-            result ? record.time : uint16_t{0}, result ? record.size : 0u};
+    if (!result) return {result, "", 0, 0, 0, 0};
+    return {result, record.name, record.date, record.time, record.fine_time, record.size};
 }
 
 // Each test starts with no workers and the default read-ahead, as a run does.
 class ReadAheadTest : public TempTree {
-protected:
+  protected:
     void TearDown() override {
         end_read_ahead();
         set_read_ahead(READ_AHEAD_SPARE);
@@ -74,8 +75,8 @@ TEST_F(ReadAheadTest, SearchesAnswerAsWithoutIt) {
     make_dir("sub");
     write_file("sub/deep.c", "4444");
     make_dir("dir.c");
-    set_mtime("a.c", 946684800);
-    set_mtime("sub/deep.c", 1000000000);
+    set_mtime("a.c", 946684800, 123456789);
+    set_mtime("sub/deep.c", 1000000001, 1);
     static const char* const patterns[] = {"a.c",         "A.C",     "b.h",   "B.H",       "mixed.txt",
                                            "MIXED.TXT",   ".hidden", "dir.c", "missing.c", "sub\\deep.c",
                                            "SUB/DEEP.C",  "sub\\",   "*.c",   "c:a.c",     "",
@@ -92,6 +93,8 @@ TEST_F(ReadAheadTest, SearchesAnswerAsWithoutIt) {
         EXPECT_TRUE(search(patterns[i]) == plain[i]) << patterns[i];
     EXPECT_EQ(search("a.c").size, 1u);
     EXPECT_EQ(search("sub/deep.c").size, 4u);
+    EXPECT_EQ(search("a.c").fine_time, 123456789u);
+    EXPECT_EQ(search("sub/deep.c").fine_time, 1000000001u);
 }
 
 TEST_F(ReadAheadTest, TheSwitchSetsWhetherWorkersStart) {

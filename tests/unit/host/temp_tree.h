@@ -41,9 +41,9 @@ class TempTree : public ::testing::Test {
         invalidate_listings();
     }
 
-    // Sets a file's modification time to seconds since 1970.
-    void set_mtime(const std::string& path, long long seconds) {
-        struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    // Sets a file's modification time to seconds since 1970 and nanoseconds past them.
+    void set_mtime(const std::string& path, long long seconds, long nanoseconds = 0) {
+        struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), nanoseconds}};
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
         invalidate_listings();
     }

@@ -20,6 +20,7 @@
 
 #include "os/host/jobs/group_witness.h"
 #include "os/host/jobs/process_tree.h"
+#include "os/host/system/system.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ const long MOMENT_NS = 100 * 1000 * 1000;
 struct Request {
     bool open;
     bool reached_group;  // one of its deliveries reached the whole group
-    timespec until;
+    long long until;     // on the monotonic clock
 };
 
 sigset_t saved_mask;
@@ -66,25 +67,12 @@ void set_action(int signal_number, void (*handler)(int), struct sigaction* old) 
     sigaction(signal_number, &action, old);
 }
 
-timespec now() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t;
-}
-
-long long nanoseconds(const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
-
 void take(int signal_number, const siginfo_t& info) {
     for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
         if (PASSED_ON[i].number != signal_number) continue;
         if (PASSED_ON[i].ends_vexil) ending_signal = signal_number;
         Request& request = requests[i];
-        if (!request.open) {
-            long long until = nanoseconds(now()) + MOMENT_NS;
-            request = {true,
-                       false,
-                       {static_cast<time_t>(until / 1000000000), static_cast<long>(until % 1000000000)}};
-        }
+        if (!request.open) request = {true, false, monotonic_ns() + MOMENT_NS};
         if (info.si_code == SI_KERNEL) request.reached_group = true;
     }
 }
@@ -101,10 +89,10 @@ void settle(unsigned i, pid_t program) {
 // Settles the requests whose moment is over, or all of them; the time to the end of the
 // next moment in left, false when no request is open.
 bool settle_due(pid_t program, bool all, timespec* left) {
-    long long at = nanoseconds(now()), next = -1;
+    long long at = monotonic_ns(), next = -1;
     for (unsigned i = 0; i < PASSED_ON_COUNT; ++i) {
         if (!requests[i].open) continue;
-        long long until = nanoseconds(requests[i].until);
+        long long until = requests[i].until;
         if (all || until <= at)
             settle(i, program);
         else if (next < 0 || until < next)

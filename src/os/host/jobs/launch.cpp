@@ -53,8 +53,6 @@ std::vector<std::string> split_tail(const char* tail) {
     return args;
 }
 
-enum : uint32_t { ABNORMAL_END = 0x200, INTERRUPTED = 0x100 };
-
 const LaunchStatus NOT_STARTED = {false, 0};
 
 // The code of a wait status.
@@ -62,7 +60,8 @@ uint32_t code_of(int wait_status) {
     if (WIFEXITED(wait_status)) return static_cast<uint32_t>(WEXITSTATUS(wait_status));
     if (WIFSIGNALED(wait_status)) {
         int signal_number = WTERMSIG(wait_status);
-        return (signal_number == SIGINT ? INTERRUPTED : ABNORMAL_END) + static_cast<uint32_t>(signal_number);
+        return (signal_number == SIGINT ? INTERRUPTED_END : ABNORMAL_END) +
+               static_cast<uint32_t>(signal_number);
     }
     return ABNORMAL_END;
 }

@@ -6,17 +6,16 @@
 #include "os/host/jobs/process_tree.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/prctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "os/host/system/system.h"
 
 namespace {
 
@@ -28,26 +27,16 @@ struct ProcessLink {
     unsigned long long start;  // clock ticks since boot
 };
 
-// Parent, group and start from the text of /proc/<pid>/stat: "pid (name) state ppid pgrp
-// ...", the start 22nd. The name may hold blanks and parentheses, so the fields are read
-// after the last ")".
+// Parent, group and start from /proc/<pid>/stat: after the name, "state ppid pgrp ...", the
+// start the 22nd field.
 bool read_link(pid_t pid, ProcessLink* link) {
-    char path[32], text[512];
-    snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    int handle = open(path, O_RDONLY | O_CLOEXEC);
-    if (handle < 0) return false;
-    ssize_t got = read(handle, text, sizeof text - 1);
-    close(handle);
-    if (got <= 0) return false;
-    text[got] = '\0';
-    const char* close_paren = strrchr(text, ')');
+    char fields[512];
     int parent, group;
     char state;
     unsigned long long start;
-    if (!close_paren ||
-        sscanf(close_paren + 1,
-               " %c %d %d %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu", &state,
-               &parent, &group, &start) != 4)
+    if (!read_process_stat(pid, fields, sizeof fields) ||
+        sscanf(fields, "%c %d %d %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
+               &state, &parent, &group, &start) != 4)
         return false;
     *link = {pid, static_cast<pid_t>(parent), static_cast<pid_t>(group), start};
     return true;
@@ -95,15 +84,6 @@ std::vector<pid_t> unsignalled(pid_t program, unsigned long long since, pid_t sp
 }  // namespace
 
 void keep_offspring() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
-
-unsigned long long boot_ticks() {
-    timespec now;
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    long ticks = sysconf(_SC_CLK_TCK);
-    return static_cast<unsigned long long>(now.tv_sec) * static_cast<unsigned long long>(ticks) +
-           static_cast<unsigned long long>(now.tv_nsec) /
-               (1000000000ull / static_cast<unsigned long long>(ticks));
-}
 
 void signal_offspring(pid_t program, unsigned long long since, int signal_number, pid_t spared) {
     std::vector<pid_t> signalled;

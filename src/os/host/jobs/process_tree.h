@@ -6,9 +6,6 @@
 // whose parent ends still counts among VEXIL's offspring while VEXIL runs.
 void keep_offspring();
 
-// The time since the system started, in the clock ticks of /proc.
-unsigned long long boot_ticks();
-
 // Sends signal_number to program (0 when it has been reaped), started at boot tick since,
 // and to every process it started, and they in turn, that is still in VEXIL's process group
 // (the processes a Ctrl-C from the terminal would reach), orphans VEXIL took on among them,

@@ -15,13 +15,12 @@
 
 #include "base/text.h"
 #include "os/common/dos_stamp.h"
-#include "os/host/names/host_path.h"
+#include "os/host/names/exact_paths.h"
 
 namespace {
 
 uint32_t generation = 1;
 uint32_t reads;                                  // as listings_read gives it
-uint32_t unreadable_met;                         // as unreadable_listings_met gives it
 std::vector<std::unique_ptr<Listing>> listings;  // index = id
 std::unordered_map<std::string, uint32_t> listing_of_dir;
 // The current directory's listing, the one nearly every lookup uses: its id, or NO_ENTRY.
@@ -215,7 +214,6 @@ bool confirmed(Listing& listing) {
 Listing& list_directory(const std::string& dir, uint32_t* id) {
     Listing& listing = record_of(dir, id);
     if (listing.current != generation && !confirmed(listing)) read_directory(listing);
-    if (listing.unreadable) ++unreadable_met;
     return listing;
 }
 
@@ -226,13 +224,9 @@ Listing* listing_for_miss(const std::string& dir, uint64_t others, uint32_t* id)
             return nullptr;
         read_directory(listing);
     }
-    if (!listing.unreadable) return &listing;
-    if (others <= MAX_UNLISTED_SPELLINGS) return nullptr;
-    ++unreadable_met;
+    if (listing.unreadable && others <= MAX_UNLISTED_SPELLINGS) return nullptr;
     return &listing;
 }
-
-uint32_t unreadable_listings_met() { return unreadable_met; }
 
 const Listing* current_listing(const std::string& dir) {
     uint32_t known = id_of(dir);
@@ -263,7 +257,10 @@ void examine_entry(const Listing& listing, ListedEntry* entry) {
     if (!st.regular) return;
     entry->regular = true;
     entry->size = st.size;
-    pack_dos_stamp(st.mtime, &entry->date, &entry->time);
+    DosStamp stamp = dos_stamp(st.mtime, st.mtime_ns, NANOSECONDS_PER_SECOND);
+    entry->date = stamp.date;
+    entry->time = stamp.time;
+    entry->fine_time = stamp.fine;
 }
 
 uint32_t first_equal_name(const Listing& listing, const char* name, size_t length) {

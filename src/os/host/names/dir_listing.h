@@ -25,8 +25,9 @@ struct ListedEntry {
     uint32_t examined;    // the generation whose stat filled kind and the stamps; 0: none
     unsigned char type;   // d_type from readdir (DT_UNKNOWN when the file system gives none)
     bool regular;         // an ordinary file, as examined
-    uint16_t date;        // DOS date and time of an ordinary file, filled with regular
-    uint16_t time;
+    uint16_t date;        // DOS date and time of an ordinary file, filled with regular,
+    uint16_t time;        // and what its stamp holds below them, in nanoseconds
+    uint32_t fine_time;
     uint32_t size;  // low 32 bits of its size
 };
 
@@ -60,6 +61,7 @@ Listing& list_directory(const std::string& dir, uint32_t* id = nullptr);
 // than a stat of each spelling (the directory's size tells roughly how many names it holds);
 // nullptr where the spellings are to be tried instead, which is also the answer for a
 // directory that may be searched but not read when they number MAX_UNLISTED_SPELLINGS at most.
+// A listing given for such a directory is empty and marked unreadable: the name may exist.
 Listing* listing_for_miss(const std::string& dir, uint64_t others, uint32_t* id);
 
 // The most spellings of a name tried where a listing cannot be read (those of 12 letters).
@@ -74,10 +76,6 @@ Listing* listing_by_id(uint32_t generation, uint32_t id);
 
 // How many times a directory's names have been read: what the tests count.
 uint32_t listings_read();
-
-// How many times a search was given the listing of a directory that may be searched but
-// not read: a name that misses in one may still exist.
-uint32_t unreadable_listings_met();
 
 // Number of the current generation of listings; changes at every invalidate_listings.
 uint32_t listing_generation();

@@ -9,14 +9,12 @@
 
 #include <unordered_map>
 
+#include "base/names.h"
 #include "base/text.h"
-#include "os/common/dos_names.h"
 #include "os/host/names/dir_listing.h"
 #include "os/host/names/spellings.h"
 
 namespace {
-
-bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 // The entry of listing named name, of exactly that name first, else the first of its equal
 // names in byte order; NO_ENTRY when none.
@@ -47,8 +45,9 @@ bool exists_spelled_otherwise(const std::string& dir, const std::string& name, u
     return false;
 }
 
-// The real name, within host directory dir, of the entry written as name; false when none.
-bool match_component(const std::string& dir, const std::string& name, std::string* real) {
+// The real name, within host directory dir, of the entry written as name; false when none,
+// and then *unlisted set when dir could not be listed, so that the entry may still exist.
+bool match_component(const std::string& dir, const std::string& name, std::string* real, bool* unlisted) {
     if (name == "." || name == "..") {
         *real = name;
         return true;
@@ -64,7 +63,10 @@ bool match_component(const std::string& dir, const std::string& name, std::strin
         if (!listing) return exists_spelled_otherwise(dir, name, others, real);
     }
     uint32_t found = entry_named(*listing, name);
-    if (found == NO_ENTRY) return false;
+    if (found == NO_ENTRY) {
+        *unlisted = listing->unreadable;
+        return false;
+    }
     *real = listing->entries[found].name;
     return true;
 }
@@ -73,25 +75,26 @@ bool match_component(const std::string& dir, const std::string& name, std::strin
 struct ResolvedDirectory {
     uint32_t generation;
     bool found;
+    bool unlisted;  // not found, where a folder on the way could not be listed
     std::string dir;
 };
 std::unordered_map<std::string, ResolvedDirectory> resolved_directories;
 
 // Resolves the directory part of a path, written as part (a drive, and components each
-// ended by a separator), to a host directory path.
-bool resolve_part(const std::string& part, std::string* dir) {
+// ended by a separator), to a host directory path; false as match_component is.
+bool resolve_part(const std::string& part, std::string* dir, bool* unlisted) {
     const char* p = part.c_str();
     std::string resolved;
     p += drive_length(p);
-    if (is_separator(*p)) resolved = "/";
+    if (is_path_separator(*p)) resolved = "/";
     for (;;) {
         const char* end = p;
-        while (*end && !is_separator(*end)) ++end;
+        while (*end && !is_path_separator(*end)) ++end;
         if (!*end) break;
         // A separator ends a directory component; repeated separators count as one.
         if (end > p) {
             std::string real;
-            if (!match_component(resolved, std::string(p, end), &real)) return false;
+            if (!match_component(resolved, std::string(p, end), &real, unlisted)) return false;
             resolved = join_host_path(resolved, real);
         }
         p = end + 1;
@@ -102,13 +105,7 @@ bool resolve_part(const std::string& part, std::string* dir) {
 
 }  // namespace
 
-std::string join_host_path(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
-    if (dir.back() == '/') return dir + name;
-    return dir + "/" + name;
-}
-
-bool resolve_host_directory(const char* path, std::string* dir, std::string* last) {
+bool resolve_host_directory(const char* path, std::string* dir, std::string* last, bool* unlisted) {
     if (!path || !*path) return false;
     unsigned at = last_component_at(path);
     last->assign(path + at);
@@ -119,55 +116,19 @@ bool resolve_host_directory(const char* path, std::string* dir, std::string* las
     ResolvedDirectory& known = resolved_directories[std::string(path, at)];
     if (known.generation != listing_generation()) {
         known.generation = listing_generation();
-        known.found = resolve_part(std::string(path, at), &known.dir);
+        known.unlisted = false;
+        known.found = resolve_part(std::string(path, at), &known.dir, &known.unlisted);
     }
     if (known.found) *dir = known.dir;
+    if (unlisted) *unlisted = known.unlisted;
     return known.found;
-}
-
-std::string upper_ascii(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) c = upper_letter(c);
-    return upper;
-}
-
-HostStat stat_host(const char* host) {
-    HostStat result{};
-    struct stat st;
-    if (stat(host, &st) == 0) {
-        result.exists = true;
-        result.regular = S_ISREG(st.st_mode);
-        result.size = static_cast<uint32_t>(st.st_size);
-        result.mtime = static_cast<long long>(st.st_mtim.tv_sec);
-    }
-    return result;
-}
-
-bool exact_host_path(const char* pattern, char* host, size_t capacity) {
-    const char* p = pattern;
-    size_t length = 0;
-    p += drive_length(p);
-    if (is_separator(*p)) host[length++] = '/';
-    for (;;) {
-        const char* end = p;
-        while (*end && !is_separator(*end)) ++end;
-        bool component = end > p;
-        if (component) {
-            bool slash = length && host[length - 1] != '/';
-            if (length + slash + static_cast<size_t>(end - p) >= capacity) return false;
-            if (slash) host[length++] = '/';
-            while (p < end) host[length++] = *p++;
-        }
-        host[length] = '\0';
-        if (!*end) return component;
-        p = end + 1;
-    }
 }
 
 bool resolve_host_path(const char* path, std::string* host) {
     std::string dir, last, real;
+    bool unlisted;
     if (!resolve_host_directory(path, &dir, &last) || last.empty()) return false;
-    if (!match_component(dir, last, &real)) return false;
+    if (!match_component(dir, last, &real, &unlisted)) return false;
     *host = join_host_path(dir, real);
     return true;
 }

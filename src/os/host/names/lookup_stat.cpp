@@ -8,25 +8,24 @@
 namespace {
 
 // Each thread's memo of the day it packed last.
-thread_local DayMemo memo = {-1, 0};
+thread_local DayMemo memo;
 
 }  // namespace
 
-LookupStat stat_for_lookup(const char* host) {
-    LookupStat found = {};
+void stat_for_lookup(const char* host, LookupStat* found) {
     HostStat st = stat_host(host);
-    if (!st.regular) return found;
-    found.regular = true;
-    found.size = st.size;
-    pack_dos_stamp(st.mtime, &found.date, &found.time, &memo);
-    return found;
+    found->regular = st.regular;
+    if (!st.regular) return;
+    found->size = st.size;
+    found->stamp = dos_stamp(st.mtime, st.mtime_ns, NANOSECONDS_PER_SECOND, &memo);
 }
 
-LookupStat stat_as_written(const char* pattern, const PatternShape& shape) {
-    if (!shape.plain || shape.device) return LookupStat{};
+void stat_as_written(const char* pattern, const PatternShape& shape, LookupStat* found) {
+    found->regular = false;
+    if (!shape.plain || shape.device) return;
     // A bare name is its own host path. No worker allocates: running out of memory must
     // halt the main thread only.
-    if (shape.last_at == 0) return stat_for_lookup(pattern);
+    if (shape.last_at == 0) return stat_for_lookup(pattern, found);
     char host[PATH_MAX];
-    return exact_host_path(pattern, host, sizeof host) ? stat_for_lookup(host) : LookupStat{};
+    if (exact_host_path(pattern, host, sizeof host)) stat_for_lookup(host, found);
 }

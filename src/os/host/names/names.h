@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "os/common/dos_stamp.h"
+
 // What a lookup needs to know of a pattern's text before it touches a file, found in one
 // pass. Small enough to be returned in registers.
 struct PatternShape {
@@ -19,21 +21,22 @@ struct PatternShape {
 // The shape of pattern. Touches nothing, so any thread may call it.
 PatternShape shape_of(const char* pattern);
 
-// What a search takes of a file's stat: its kind, its size and its stamp, packed already.
+// What a search takes of a file's stat: its kind, and for an ordinary file its size and its
+// stamp, packed already (its fine part in nanoseconds).
 struct LookupStat {
     bool regular;
-    uint16_t date, time;
     uint32_t size;
+    DosStamp stamp;
 };
 
-// The LookupStat of a host path, its stamp packed with the calling thread's day memo.
-// Touches no listing and no heap, so any thread may call it.
-LookupStat stat_for_lookup(const char* host);
+// Fills found with the LookupStat of a host path, its stamp packed with the calling thread's
+// day memo. Touches no listing and no heap, so any thread may call it.
+void stat_for_lookup(const char* host, LookupStat* found);
 
-// The LookupStat of pattern, whose shape is shape, with every component taken exactly as
-// written: all default when its last component is not a plain name, names a device, or its
-// stat fails. Touches no listing and no heap, so any thread may call it.
-LookupStat stat_as_written(const char* pattern, const PatternShape& shape);
+// Fills found with the LookupStat of pattern, whose shape is shape, with every component
+// taken exactly as written: not regular when its last component is not a plain name, names
+// a device, or its stat fails. Touches no listing and no heap, so any thread may call it.
+void stat_as_written(const char* pattern, const PatternShape& shape, LookupStat* found);
 
 // A source of stats read before the lookups ask: for pattern, true with its shape_of and its
 // stat_as_written, false when it holds nothing for that very text. Called on the main thread.

@@ -4,8 +4,7 @@
 
 #include <stdint.h>
 
-#include "os/common/dos_devices.h"
-#include "os/common/dos_names.h"
+#include "base/names.h"
 
 namespace {
 
@@ -57,8 +56,6 @@ PatternShape shape_of(const char* pattern) {
     shape.last_at = last_at;
     const char* last = pattern + last_at;
     shape.plain = !wildcard && *last && *last != '.';
-    // A device name follows a ":" in second place even after a byte no drive begins with.
-    uint32_t device_at = last_at < 2 && pattern[0] && pattern[1] == ':' ? 2 : last_at;
-    shape.device = may_be_device(pattern + device_at, i - device_at) && device_component(pattern + device_at);
+    shape.device = may_be_device(last, i - last_at) && device_component(last);
     return shape;
 }

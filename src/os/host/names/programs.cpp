@@ -1,7 +1,8 @@
 // Linux programs on the host: a PATH written as Linux writes it lists its folders at ":" and
 // joins a name with "/"; a value that holds a ";" or a "\", or begins with a drive, is split
 // as DOS splits it, so DOS-style values keep working. A program without an extension is an
-// executable regular file, found by the same resolution as the launch that starts it.
+// executable regular file, found by the same resolution as the launch that starts it, and
+// never one named as a device, which DOS and Windows would not start either.
 #include "platform/programs.h"
 
 #include <fcntl.h>
@@ -10,7 +11,7 @@
 
 #include <string>
 
-#include "os/common/dos_names.h"
+#include "base/names.h"
 #include "os/host/names/host_path.h"
 
 // Linux's form needs a sign of it, a ":" past a drive's place or a leading "/": a single
@@ -27,6 +28,6 @@ PathForm path_form(const char* value) {
 bool is_plain_program(const char* path) {
     std::string host;
     struct stat st;
-    return resolve_host_path(path, &host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           faccessat(AT_FDCWD, host.c_str(), X_OK, AT_EACCESS) == 0;
+    return !names_a_device(path) && resolve_host_path(path, &host) && stat(host.c_str(), &st) == 0 &&
+           S_ISREG(st.st_mode) && faccessat(AT_FDCWD, host.c_str(), X_OK, AT_EACCESS) == 0;
 }

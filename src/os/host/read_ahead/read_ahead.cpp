@@ -12,7 +12,6 @@
 
 #include "platform/read_ahead.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <sched.h>
@@ -27,13 +26,13 @@
 #include <vector>
 
 #include "os/host/names/names.h"
+#include "os/host/system/system.h"
 
 namespace {
 
 const unsigned MAX_WORKERS = 8;
-// Below this many patterns, starting workers costs more than the stats they take over (a
-// no-op over 250 names takes as long with eight workers as with none); from here on eight
-// gain the most.
+// Below this many patterns, starting workers costs more than the stats they take over
+// (bench/run.py's no-op rows show where); from here on eight gain the most.
 const uint32_t FEWEST_NAMES = 256;
 // How long the main thread waits for a worker's stat before making its own: longer than a
 // stat takes, so that only a worker the system has set aside is not waited for.
@@ -101,14 +100,8 @@ bool claim(Slot& slot) {
 
 void fill(Slot& slot, const char* pattern) {
     slot.shape = shape_of(pattern);
-    slot.result = stat_as_written(pattern, slot.shape);
+    stat_as_written(pattern, slot.shape, &slot.result);
     slot.state.store(DONE, std::memory_order_release);
-}
-
-long long monotonic_ns() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
 // Whether the worker's stat of slot ends within WAIT_NS.
@@ -193,7 +186,8 @@ void begin_reading_ahead() {
     std::vector<int> processors;
     size_t first = first_unread;
     first_unread = foreseen->size();
-    if (first_unread - first >= (mode == READ_AHEAD_EVERY ? 1 : FEWEST_NAMES)) processors = spare_processors();
+    if (first_unread - first >= (mode == READ_AHEAD_EVERY ? 1 : FEWEST_NAMES))
+        processors = spare_processors();
     if (processors.empty()) return;
     // Reading ahead is a hint: without memory for its slots, none is read ahead.
     size_t slots_size = (first_unread - first) * sizeof(Slot);
@@ -233,36 +227,12 @@ void begin_reading_ahead() {
     }
 }
 
-// The moment STOP_WAIT_NS from now, on the monotonic clock.
-timespec stop_deadline() {
-    timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_nsec += STOP_WAIT_NS;
-    if (deadline.tv_nsec >= 1000000000) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000;
-    }
-    return deadline;
-}
-
-bool before(const timespec& deadline) {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec < deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec < deadline.tv_nsec);
-}
-
-// The threads of this process, the 20th field of /proc/self/stat (after the name in
-// parentheses, which may hold anything); 0 when it cannot be read.
+// The threads of this process, the 20th field of /proc/self/stat; 0 when it cannot be read.
 unsigned thread_count() {
-    char text[512];
-    int handle = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
-    if (handle < 0) return 0;
-    ssize_t got = read(handle, text, sizeof text - 1);
-    close(handle);
-    if (got <= 0) return 0;
-    text[got] = '\0';
-    const char* p = strrchr(text, ')');
-    for (int field = 2; p && field < 20; ++field) p = strchr(p + 1, ' ');
+    char fields[512];
+    if (!read_process_stat(0, fields, sizeof fields)) return 0;
+    const char* p = fields;
+    for (int field = 3; p && field < 20; ++field) p = strchr(p + 1, ' ');
     return p ? static_cast<unsigned>(strtoul(p + 1, nullptr, 10)) : 0;
 }
 
@@ -270,10 +240,11 @@ unsigned thread_count() {
 // then the kernel's release of each, which a join does not wait for and until which a
 // thread still holds a process slot.
 bool workers_ended(pthread_t first) {
-    timespec deadline = stop_deadline();
+    long long until = monotonic_ns() + STOP_WAIT_NS;
+    timespec deadline = monotonic_deadline(STOP_WAIT_NS);
     if (pthread_clockjoin_np(first, nullptr, CLOCK_MONOTONIC, &deadline) != 0) return false;
     const timespec pause = {0, 20 * 1000};
-    while (thread_count() > 1 && before(deadline)) nanosleep(&pause, nullptr);
+    while (thread_count() > 1 && monotonic_ns() < until) nanosleep(&pause, nullptr);
     return true;
 }
 
@@ -287,7 +258,7 @@ bool stat_ahead(const char* pattern, PatternShape* shape, LookupStat* st) {
         follow(*ahead, place);
     } else if (!ends_soon(slot)) {
         *shape = shape_of(pattern);
-        *st = stat_as_written(pattern, *shape);
+        stat_as_written(pattern, *shape, st);
         return true;
     }
     *shape = slot.shape;

@@ -1,0 +1,43 @@
+#include "os/host/system/system.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+long long monotonic_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+timespec monotonic_deadline(long long ns) {
+    long long at = monotonic_ns() + ns;
+    return {static_cast<time_t>(at / 1000000000), static_cast<long>(at % 1000000000)};
+}
+
+unsigned long long boot_ticks() {
+    timespec now;
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    auto ticks = static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
+    return static_cast<unsigned long long>(now.tv_sec) * ticks +
+           static_cast<unsigned long long>(now.tv_nsec) / (1000000000ull / ticks);
+}
+
+bool read_process_stat(pid_t pid, char* fields, size_t capacity) {
+    char path[32], text[512];
+    if (pid)
+        snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    else
+        snprintf(path, sizeof path, "/proc/self/stat");
+    int handle = open(path, O_RDONLY | O_CLOEXEC);
+    if (handle < 0) return false;
+    ssize_t got = read(handle, text, sizeof text - 1);
+    close(handle);
+    if (got <= 0) return false;
+    text[got] = '\0';
+    const char* close_paren = strrchr(text, ')');
+    if (!close_paren || close_paren[1] != ' ' || capacity == 0) return false;
+    snprintf(fields, capacity, "%s", close_paren + 2);
+    return true;
+}
