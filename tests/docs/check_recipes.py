@@ -3,9 +3,9 @@
 built vexil, as a user would follow them:
 
 - the script of "A whole project", which the manual page prints as well, writes the rules of
-  a generated project of 30 C files with shared headers: the first run builds the program,
-  the next (its products' stamps set apart) finds it up to date, and a changed shared header
-  makes every object and the program again;
+  a generated project of 30 C files with shared headers: one run builds the program, the
+  next, at once, finds it up to date, and a changed shared header makes every object and
+  the program again;
 - the `clean` rule of VEXIL's part of "No `@` or `-` prefixes" ends well with and without the
   files it removes, also with "|| true" added to its lines;
 - the `dosproc` command processor of "DOS makefiles on Linux" runs DOS's type, copy, del and
@@ -26,7 +26,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the scri
 from script_edges import SKIP, finish, missing, options  # noqa: E402
 
 PARTS = 29  # with main.c, 30 C files
-OLD, OBJECTS, PROGRAM, LATER = 946684800, 946684810, 946684820, 946684830  # 2000-01-01, seconds on
+OLD = 946684800  # 2000-01-01 00:00:00 UTC, the stamp of the project's sources
 
 
 def section(readme):
@@ -93,12 +93,10 @@ def whole_project(runs, script, work):
                 out.count(" -c ") == PARTS + 1 and out.count(" -o prog ") == 1, out)
     built = subprocess.run(["./prog"], cwd=folder, capture_output=True, text=True)
     runs.expect("the built program is wrong", built.stdout == answer, built.stdout)
-    stamp(folder, "*.o", OBJECTS)
-    stamp(folder, "prog", PROGRAM)
     code, out, err = runs.run(folder, ["-f", "vexil.mak"])
     runs.expect("the next run is not up to date", (code, err, out.count("\r\n")) == (0, "PROG  Already up to date\r\n", 1),
                 out + err)
-    stamp(folder, "config.h", LATER)
+    os.utime(folder / "config.h")  # now: no earlier than what the first run made
     code, out, err = runs.run(folder, ["-f", "vexil.mak"])
     runs.expect("a changed shared header does not make everything again",
                 code == 0 and out.count(" -c ") == PARTS + 1 and out.count(" -o prog ") == 1, out + err)
