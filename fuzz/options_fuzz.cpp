@@ -1,7 +1,9 @@
 // The whole run on arbitrary argument vectors: the input split at its NUL bytes is the
 // argument list after "vexil", against a small project whose outcome is known for every
 // target it names. Each run is held to that outcome: the targets reported up to date, the
-// programs started, and a halt only where the arguments call for one.
+// programs started, and a halt only where the arguments call for one; where the platform
+// answers --help and --version, the first of them that comes before any invalid option ends
+// the run with its answer alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "driver/driver.h"
 #include "fake_platform.h"
 #include "os/common/dos_match.h"
+#include "platform/limits.h"
 
 namespace {
 
@@ -51,6 +54,7 @@ bool finds_file(const std::string& name) {
 
 // What a run should do, worked out from the arguments alone.
 struct Expected {
+    std::string answered;           // --help or --version, which ends the run, or ""
     std::string halt;               // the halt's message, or "" for a normal end
     std::string err;                // the up-to-date reports before it
     std::vector<std::string> runs;  // the command lines started, in order
@@ -80,6 +84,10 @@ Expected expect(const std::vector<std::string>& args) {
             continue;
         }
         if (arg.size() != 2 || std::string("nNsSiIdDfF").find(arg[1]) == std::string::npos) {
+            if (HELP_OPTIONS && (arg == "--help" || arg == "--version")) {
+                e.answered = arg;
+                return e;
+            }
             e.halt = "Halting - invalid option: " + arg;
             return e;
         }
@@ -182,6 +190,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         halted = true;
     }
     if (fake::out.compare(0, sizeof VEXIL_BANNER + 1, VEXIL_BANNER "\r\n") != 0) std::abort();
+    if (!e.answered.empty()) {
+        // The answer follows the banner, and nothing else is read, reported or started.
+        std::string after = fake::out.substr(sizeof VEXIL_BANNER + 1);
+        const char* first = e.answered == "--help" ? "Usage: vexil " : "vexil " VEXIL_VERSION ", ";
+        if (halted || after.rfind(first, 0) != 0 || !fake::err.empty() || !fake::launches.empty())
+            std::abort();
+        return 0;
+    }
     // Standard error holds the up-to-date reports, then the halt the arguments call for.
     if (halted == e.halt.empty() || fake::err != e.err + (halted ? e.halt + "\r\n" : "")) std::abort();
     // -n starts nothing; -s sends every line through the processor with the line itself.

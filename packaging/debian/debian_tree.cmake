@@ -2,6 +2,9 @@
 # a binary package. The manual page and every document over 4 KB are gzipped (man and zless
 # read them as they are); the licence becomes the machine-readable copyright file; the
 # Debian changelog and the lintian override of the deliberately static program are added.
+# CPack then dates every member of the package's archives by SOURCE_DATE_EPOCH, set here to
+# the changelog's date, so that two builds of one release give the same bytes.
+set(ENV{SOURCE_DATE_EPOCH} ${CPACK_VEXIL_RELEASE_EPOCH})
 file(GLOB docs LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/${CPACK_VEXIL_DOCDIR}")
 if(NOT docs)
   message(FATAL_ERROR "the staged tree holds no ${CPACK_VEXIL_DOCDIR}")

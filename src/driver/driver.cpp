@@ -7,6 +7,7 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "engine/evaluate.h"
+#include "platform/limits.h"
 #include "reader/parser.h"
 #include "rules/environment.h"
 #include "rules/records.h"
@@ -16,6 +17,33 @@ namespace {
 
 // The build defines the banner, with the version it gives the packages too.
 const char banner[] = VEXIL_BANNER;
+
+// Where the platform answers them, --help and --version print the usage or the version and
+// licence: true for those two, after printing; false for any other argument.
+bool answer_help_option([[maybe_unused]] const char* arg) {
+#if HELP_OPTIONS
+    if (text_equal(arg, "--help")) {
+        say(HANDLE_OUT,
+            "Usage: vexil [-n] [-s] [-i] [-d] [-f makefile] [target ...]\n"
+            "  -n         display the command lines of out-of-date targets without running them\n"
+            "  -s         run every command line through COMSPEC (/bin/sh without one)\n"
+            "  -i         go on when a program ends with a non-zero exit code\n"
+            "  -d         diagnostics: the parser's trace, the rule database and the search path\n"
+            "  -f file    read file instead of makefile\n"
+            "  --help     print this summary\n"
+            "  --version  print the version and the licence\n"
+            "Options are one letter each, in either case, one per argument. Without a target the\n"
+            "first target of the makefile is made. The manual page vexil(1) tells the rest.\n");
+        return true;
+    }
+    if (text_equal(arg, "--version")) {
+        say(HANDLE_OUT, "vexil %s, released under the MIT licence: Copyright (c) 2026 the VEXIL developers\n",
+            VEXIL_VERSION);
+        return true;
+    }
+#endif
+    return false;
+}
 
 bool is_option(const char* arg) { return arg[0] == '-'; }
 
@@ -40,7 +68,8 @@ bool take_option(char letter, int& pending_f) {
     }
 }
 
-// First pass: validates every option, raises the flags and returns the makefile name.
+// First pass: validates every option, raises the flags and returns the makefile name, or
+// nullptr once --help or --version has been answered, which ends the run.
 const char* read_options(int argc, char** argv) {
     const char* makefile = "makefile";
     int pending_f = 0;
@@ -53,8 +82,10 @@ const char* read_options(int argc, char** argv) {
             }
             continue;
         }
-        if (text_length(arg) != 2 || !take_option(arg[1], pending_f))
+        if (text_length(arg) != 2 || !take_option(arg[1], pending_f)) {
+            if (answer_help_option(arg)) return nullptr;
             halt("Halting - invalid option: %s\n", arg);
+        }
     }
     if (pending_f) halt("Halting - filename for -f option missing\n");
     return makefile;
@@ -87,6 +118,9 @@ bool make_named_targets(int argc, char** argv) {
 int vexil_main(int argc, char** argv) {
     say(HANDLE_OUT, "%s\n", banner);
     const char* makefile = read_options(argc, argv);
+    // Only a platform that answers --help and --version ends here; the constant drops the
+    // test elsewhere.
+    if (HELP_OPTIONS && !makefile) return 0;
     if (!import_environment()) halt("Halting - cannot access environment\n");
     search_path_table[0] = "";
     build_search_path(1);

@@ -21,6 +21,11 @@
 //   CMD_SCRIPTS         1 where .CMD files are batch files beside .BAT
 //   PLAIN_PROGRAMS      1 where programs need no extension and PATH may take the system's
 //                       own form (platform/programs.h)
+//   HELP_OPTIONS        1 where --help and --version print the usage or the version and
+//                       licence and end the run, as the system's own programs do
+//   SHELL_LINES         1 where programs expect the shell to have expanded their arguments
+//                       (Linux), so that a line the shell would read otherwise than the
+//                       command split goes to the processor
 #pragma once
 #if defined(VEXIL_PLATFORM_DOS)
 #include "platform/limits/dos.h"

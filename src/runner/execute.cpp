@@ -139,10 +139,51 @@ bool has_redirection(const char* tail) {
     return text_contains(tail, '<') || text_contains(tail, '>') || text_contains(tail, '|');
 }
 
+// Whether /bin/sh would read text otherwise than the split and the launch do: it holds a
+// wildcard, an expansion, a single quote, a list or grouping operator, or a "~" that begins
+// a word, each of which the split passes on unchanged ("<", ">" and "|" have the
+// redirection rule; "\" is left out, as DOS paths use it, and "#", which reaches a command
+// only as the makefile's literal \# and which sh would take for a comment). Between double
+// quotes, which the split keeps together as sh does, only "$" and "`" are read so.
+bool shell_would_read(const char* text) {
+    bool word_start = true, quoted = false;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '"') quoted = !quoted;
+        if (quoted && *p != '$' && *p != '`') {
+            word_start = false;
+            continue;
+        }
+        switch (*p) {
+            case '*':
+            case '?':
+            case '[':
+            case '$':
+            case '`':
+            case '\'':
+            case ';':
+            case '&':
+            case '(':
+            case ')':
+            case '{':
+            case '}':
+            case '!': return true;
+            case '~':
+                if (word_start) return true;
+                break;
+            default: break;
+        }
+        // A continuation's mark stands for no character.
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c != CONTINUATION_MARK && c != COUNTED_MARK) word_start = *p == ' ' || *p == '\t';
+    }
+    return false;
+}
+
 }  // namespace
 
 CommandOutcome run_command(char* text) {
-    if (flag_s) return COMMAND_FOR_PROCESSOR;
+    // Where programs expect expanded arguments, what the shell would read goes to the shell.
+    if (flag_s || (SHELL_LINES && shell_would_read(text))) return COMMAND_FOR_PROCESSOR;
     // The parse of the makefile counted every continuation mark of a command text, so this
     // scan finds only counted marks and writes nothing into the text.
     InputSource source{text, nullptr};

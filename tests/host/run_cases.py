@@ -53,8 +53,8 @@ def script(fixture, touch):
         # The host hands the tail over as separate arguments; "$*" joins them by one blank.
         body = f"printf '[%s]\\r\\n' \"$*\"\nexit {fixture.code}\n"
     elif fixture.kind == "processor":
-        # Run as PROCESSOR -c LINE.
-        body = f"printf '{{%s}}\\r\\n' \"$2\"\nexit {fixture.code}\n"
+        # Run as PROCESSOR -c -- LINE.
+        body = f"printf '{{%s}}\\r\\n' \"$3\"\nexit {fixture.code}\n"
     elif touch:
         stamp = "" if fixture.touch_to is None else f"-d @{fixture.touch_to // 10**9}.{fixture.touch_to % 10**9:09d} "
         body = f"exec {quoted(touch)} {stamp}-- {quoted(fixture.target)}\n"
@@ -81,7 +81,9 @@ def run_case(case, vexil, banner, touch, read_ahead=None):
         try:
             for fixture in case.fixtures:
                 if fixture.kind == "file":
-                    box.write(host_path(fixture.path), fixture.content, fixture.stamp, nanoseconds=fixture.nanoseconds)
+                    mode = 0o755 if "executable" in fixture.attributes else 0o644
+                    box.write(host_path(fixture.path), fixture.content, fixture.stamp, nanoseconds=fixture.nanoseconds,
+                              mode=mode)
                 else:
                     box.write(host_path(fixture.path), script(fixture, touch), fixture.stamp, mode=0o755)
             env = child_environment(case)

@@ -2,9 +2,9 @@
 # Checks what users install, from a configured and built host build folder: `cmake
 # --install` with a prefix and DESTDIR puts exactly the program, its manual page and its
 # documents there, as written; the Debian package CPack makes carries the right metadata,
-# the same files in Debian's layout (the licence as a machine-readable copyright file, the
-# changelog, the lintian override) and passes lintian with nothing to report but the
-# documented overrides. The program from each builds examples/hello as a new user would (no
+# is dated by the changelog and made again byte for byte, holds the same files in Debian's
+# layout (the licence as a machine-readable copyright file, the changelog, the lintian
+# override) and passes lintian with nothing to report but the documented overrides. The program from each builds examples/hello as a new user would (no
 # options, no COMSPEC, the programs found on PATH), and a second run finds it up to date.
 #
 # usage: tests/install/check.sh BUILD_FOLDER
@@ -89,6 +89,18 @@ for field in Maintainer Description; do
 done
 [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "the statically linked program depends on packages"
 [ "$(basename "$deb")" = "vexil_$version-1_$arch.deb" ] || fail "the package is named $(basename "$deb")"
+# The package is reproducible: every member of its archives is dated by the changelog's first
+# entry, at midnight UTC, and a second build gives the same bytes.
+release="$(sed -n 's/^ -- .*  [A-Z][a-z][a-z], \([0-9]* [A-Z][a-z]* [0-9]*\) .*/\1/p' \
+  "$repo/packaging/debian/changelog" | head -1)"
+day="$(date -u -d "$release" +%Y-%m-%d)"
+dates="$({ dpkg-deb --fsys-tarfile "$deb"; dpkg-deb --ctrl-tarfile "$deb"; } | tar tv --full-time --ignore-zeros \
+  | awk '{print $4, $5}')"
+[ "$(printf '%s\n' "$dates" | sort -u)" = "$day 00:00:00" ] || fail "the package's files are dated"$'\n'"$dates"
+[ "$(TZ=UTC0 ar tv "$deb" | awk '{print $4, $5, $6, $7}' | sort -u)" = "$(date -u -d "$day" '+%b %e 00:00 %Y')" ] \
+  || fail "the package's archives are not dated $day"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb-again" >/dev/null
+cmp -s "$deb" "$work"/deb-again/*.deb || fail "a second build of the package gives other bytes"
 dpkg-deb -x "$deb" "$work/deb-root"
 files="$(files_of "$work/deb-root")"
 expected="$(expected_files ./usr/share/doc/vexil compress ./usr/bin/vexil ./usr/share/man/man1/vexil.1.gz \
@@ -97,6 +109,14 @@ expected="$(expected_files ./usr/share/doc/vexil compress ./usr/bin/vexil ./usr/
 doc="$work/deb-root/usr/share/doc/vexil"
 check_documents "$doc" deb
 zcat "$work/deb-root/usr/share/man/man1/vexil.1.gz" | cmp -s - "$repo/doc/vexil.1" || fail "the packaged page differs"
+# The page's SEE ALSO names the manuals by the names each install gives them.
+see_also="$(sed -n '/^\.Sh SEE ALSO/,/^\.Sh /p' "$repo/doc/vexil.1")"
+for name in README.md VEXIL.TXT; do
+  for installed in "$work/root/opt/vexil/share/doc/vexil/$name" "$doc/$name".gz "$doc/$name"; do
+    [ -f "$installed" ] || continue
+    grep -qx "\.Pa $(basename "$installed")\( .*\)\?" <<<"$see_also" || fail "SEE ALSO does not name $(basename "$installed")"
+  done
+done
 zcat "$doc/changelog.Debian.gz" | cmp -s - "$repo/packaging/debian/changelog" || fail "the package's changelog differs"
 cmp -s "$work/deb-root/usr/share/lintian/overrides/vexil" "$repo/packaging/debian/lintian-overrides" \
   || fail "the package's lintian overrides differ"

@@ -13,8 +13,9 @@ DEFAULT_STAMP = calendar.timegm((2000, 1, 1, 0, 0, 0))
 # mounts, "dos-disk" only on the FAT disk image.
 PLATFORMS = ("host", "dos", "dos-folder", "dos-disk", "win")
 DOS_PLATFORMS = ("dos", "dos-folder", "dos-disk")
-ATTRIBUTES = ("hidden", "system")
-FILE_USAGE = "file PATH [YYYY-MM-DD hh:mm:ss[.fraction]] [noeol] [crlf] [hidden] [system]"
+ATTRIBUTES = ("hidden", "system", "executable")
+DISK_ATTRIBUTES = ("hidden", "system")
+FILE_USAGE = "file PATH [YYYY-MM-DD hh:mm:ss[.fraction]] [noeol] [crlf] [hidden] [system] [executable]"
 TOUCHER_USAGE = "toucher PATH TARGET [YYYY-MM-DD hh:mm:ss[.fraction]]"
 WIDEST_CODE = 2**32 - 1  # what a Windows program can end with
 
@@ -29,7 +30,7 @@ class Fixture:
     code: int = 0  # programs and processor: the exit code
     target: str = ""  # toucher: the file whose stamp it sets
     touch_to: int = None  # toucher: the stamp it sets, in nanoseconds since the epoch; None: now
-    attributes: tuple = ()  # file: "hidden", "system"
+    attributes: tuple = ()  # file: "hidden", "system", "executable"
 
     @property
     def stamp_ns(self):
@@ -151,13 +152,16 @@ class Reader:
             if needed not in seen:
                 case.fail(self.at, f"the case gives no {needed}")
         # Only DOS fills the FCBs, so a case that shows them cannot run anywhere else; only a
-        # disk image holds hidden and system files; only Windows hands a program its path in
-        # its command line, and exit codes wider than 8 bits.
+        # disk image holds hidden and system files; only Linux has a run bit apart from a
+        # name's extension; only Windows hands a program its path in its command line, and
+        # exit codes wider than 8 bits.
         if any(f.kind == "fcb-program" for f in case.fixtures) and not (
                 case.only and all(platform in DOS_PLATFORMS for platform in case.only)):
             case.fail(self.at, "a case with an fcb-program runs only on DOS")
-        if any(f.attributes for f in case.fixtures) and case.only != ("dos-disk",):
+        if any(set(f.attributes) & set(DISK_ATTRIBUTES) for f in case.fixtures) and case.only != ("dos-disk",):
             case.fail(self.at, "a case with a hidden or system file is marked only dos-disk")
+        if any("executable" in f.attributes for f in case.fixtures) and case.only != ("host",):
+            case.fail(self.at, "a case with an executable file is marked only host")
         wide = any(f.kind == "log-program" or f.code > 255 for f in case.fixtures)
         if wide and case.only != ("win",):
             case.fail(self.at, "a case with a log-program or an exit code above 255 is marked only win")

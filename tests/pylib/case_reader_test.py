@@ -99,6 +99,10 @@ class CaseReaderTest(unittest.TestCase):
             ("### c\nonly dos\nfile f hidden\nend\n" + EXPECTATIONS,
              ":9: a case with a hidden or system file is marked only dos-disk"),
             ("### c\nfile f hidden hidden\nend\n" + EXPECTATIONS, ":2: " + FILE_USAGE),
+            ("### c\nonly host\nfile f executable hidden\nend\n" + EXPECTATIONS,
+             ":9: a case with a hidden or system file is marked only dos-disk"),
+            ("### c\nonly dos-disk\nfile f executable\nend\n" + EXPECTATIONS,
+             ":9: a case with an executable file is marked only host"),
             ("### c\nprogram cc.exe 300\n" + EXPECTATIONS, ":7: " + WIDE_ONLY),
             ("### c\nonly win host\nlog-program cc.exe 0\n" + EXPECTATIONS, ":8: " + WIDE_ONLY),
             ("### c\nprogram cc.exe 4294967296\n" + EXPECTATIONS, ":2: program PATH CODE"),
@@ -114,6 +118,8 @@ class CaseReaderTest(unittest.TestCase):
         [case] = read({"one.case": "### c\nonly dos-disk\nfile f system crlf hidden\nend\nfile g\nend\n" + EXPECTATIONS})
         self.assertEqual(case.error, "")
         self.assertEqual([f.attributes for f in case.fixtures], [("system", "hidden"), ()])
+        [case] = read({"one.case": "### c\nonly host\nfile f executable\nend\n" + EXPECTATIONS})
+        self.assertEqual((case.error, case.fixtures[0].attributes), ("", ("executable",)))
 
     def test_the_platforms_a_case_runs_on(self):
         table = [("", True, True, True), ("host", True, False, False), ("dos", False, True, True),

@@ -1,8 +1,10 @@
 // Host limits: a search keeps its pattern in the record, host names may be longer than 8.3,
 // and stamps compare to the nanosecond.
 // A program path may be as long as Linux's PATH_MAX, programs need no extension and PATH
-// may be written as Linux writes it, and a command word in double quotes, as a shell reads
-// it, may name a program whose path holds blanks.
+// may be written as Linux writes it, a command word in double quotes, as a shell reads it,
+// may name a program whose path holds blanks, --help and --version answer as a Linux
+// program's do, and a line the shell would read otherwise than the split goes to the shell,
+// since Linux programs expect their arguments expanded.
 // The stack is as large as the user's limit allows, which may be too small for the deepest
 // chain.
 #pragma once
@@ -20,4 +22,6 @@
 #define PROGRAM_PATH_SIZE 4096
 #define QUOTED_COMMAND_WORDS 1
 #define PLAIN_PROGRAMS 1
+#define HELP_OPTIONS 1
+#define SHELL_LINES 1
 #define CMD_SCRIPTS 0

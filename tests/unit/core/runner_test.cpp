@@ -199,7 +199,7 @@ TEST_F(RunnerTest, RunCommandSplitsWordAndTail) {
     } cases[] = {
         {"cc -c  foo.c  ", "-c  foo.c  "},
         {"  \tcc\t \ta.c", "a.c"},
-        {"cc a;b,c ;", "a;b,c ;"},
+        {"cc a,b ,c", "a,b ,c"},
         {"cc", ""},
         // a join of the makefile's lines leaves nothing; every other byte is the line's
         {"cc a" + std::string(1, COUNTED_MARK) + "b", "ab"},
@@ -223,7 +223,7 @@ TEST_F(RunnerTest, RunCommandTakesQuotedCommandWords) {
     add_file("C:\\MY TOOLS\\CC.EXE");
     add_file("BIN\\LINK.EXE");
     add_file("MY TOOLS\\LIB.COM");
-    add_file("A B;C\\X.EXE");
+    add_file("A B,C\\X.EXE");
     add_file("TAB\tDIR\\T.EXE");
     struct Case {
         const char* line;
@@ -234,7 +234,7 @@ TEST_F(RunnerTest, RunCommandTakesQuotedCommandWords) {
         {"\"My Tools\\lib\"", "My Tools\\lib.com", ""},
         {"\"My Tools\"\\lib a", "My Tools\\lib.com", "a"},  // quotes around a part
         {"\"tab\tdir\\t\" x", "tab\tdir\\t.exe", "x"},
-        {"\"a b;c\\x\" y", "a b;c\\x.exe", "y"},
+        {"\"a b,c\\x\" y", "a b,c\\x.exe", "y"},
         {"\"My Tools\\lib", "My Tools\\lib.com", ""},  // open to the end
     };
     for (const Case& c : cases) {
@@ -286,6 +286,37 @@ TEST_F(RunnerTest, RunCommandHandsLinesToTheProcessor) {
     EXPECT_TRUE(fake::launches.empty());
 }
 
+// Where programs expect the shell to have expanded their arguments (Linux), a line holding
+// what the shell reads otherwise than the split goes to the processor before its command
+// word is looked for; what the shell reads as the split does is started directly.
+TEST_F(RunnerTest, RunCommandHandsShellLinesToTheProcessor) {
+    if (!SHELL_LINES) GTEST_SKIP() << "the platform's programs expand their own arguments";
+    add_file("CC.EXE");
+    for (const char* line :
+         {"cc a*.c", "cc a?.c", "cc [ab].c", "cc $HOME", "cc `x`", "cc 'a  b'", "cc a;b,c ;", "cc a & b",
+          "cc (a)", "cc {a,b}", "cc !a", "cc ~/a", "cc a\t~b", "cc \"$HOME\"", "cc \"`x`\"", "cc \"a\" *",
+          "$CC x", "~/bin/cc x", "nothere *"}) {
+        fake::out.clear();
+        EXPECT_EQ(run(line), COMMAND_FOR_PROCESSOR) << line;
+        EXPECT_EQ(fake::out, "") << line;
+    }
+    EXPECT_TRUE(fake::launches.empty());
+    // Between double quotes the split keeps what sh would keep.
+    for (const char* tail :
+         {"a\\b", "a#b", "a~b", "x=1", "%a ^b c]", "\"a b\"", "a,b", "-o x.o", "\"a;b (c) *\"", "\"~/a\""}) {
+        fake::launches.clear();
+        EXPECT_EQ(run(std::string("cc ") + tail), COMMAND_DONE) << tail;
+        EXPECT_EQ(fake::launches.at(0).tail, tail) << tail;
+    }
+    // A continuation's mark stands for no character: before "~" it keeps a word's start, and
+    // inside a word it keeps the "~" within it.
+    const std::string mark(1, static_cast<char>(COUNTED_MARK));
+    EXPECT_EQ(run("cc a " + mark + "~b"), COMMAND_FOR_PROCESSOR);
+    fake::launches.clear();
+    EXPECT_EQ(run("cc a" + mark + "~b"), COMMAND_DONE);
+    EXPECT_EQ(fake::launches.at(0).tail, "a~b");
+}
+
 TEST_F(RunnerTest, RunCommandTailLimitIs126) {
     add_file("CC.EXE");
     std::string tail(126, 'x');
@@ -332,7 +363,7 @@ TEST_F(RunnerTest, RunCommandUnderNOnlyEchoes) {
 }
 
 TEST_F(RunnerTest, RunCommandHaltsOnAWordLongerThanItsBuffer) {
-    std::string word = std::string(60, 'a') + ";" + std::string(60, 'b');
+    std::string word = std::string(60, 'a') + "," + std::string(60, 'b');
     EXPECT_EQ(halt_code([&] { run(word.c_str()); }), 255);
     EXPECT_EQ(fake::err, "Halting - The command line is too long\r\n");
 }

@@ -38,15 +38,26 @@ TEST_F(LaunchTest, ExitCodesAndSignals) {
 }
 
 TEST_F(LaunchTest, ProgramsThatCannotStart) {
-    write_file("plain.exe", "#!/bin/sh\nexit 0\n", 0644);           // not executable
-    write_file("noimage.exe", "echo no interpreter line\n", 0755);  // not a program image
-    write_file("empty.exe", "", 0755);
+    write_file("plain.exe", "#!/bin/sh\nexit 0\n", 0644);  // not executable
+    write_file("plainscript.exe", "exit 0\n", 0644);       // no "#!" and not executable
     write_script("dangle.exe", "exit 0");
     write_file("badinterp.exe", "#!/no/such/shell\n", 0755);
     make_dir("dir.exe");
-    for (const char* path : {"missing.exe", "plain.exe", "noimage.exe", "empty.exe", "badinterp.exe",
-                             "dir.exe", "nosuch\\dangle.exe", "", "dangle.exe\\"})
+    make_dir("Tools");
+    for (const char* path : {"missing.exe", "plain.exe", "plainscript.exe", "badinterp.exe", "dir.exe",
+                             "tools", "nosuch\\dangle.exe", "", "dangle.exe\\"})
         EXPECT_EQ(launch_result(launch_program(path, "")), -1) << path;
+}
+
+// A file the kernel refuses as no program image runs as a script of /bin/sh, as execvp has
+// it: with its path as $0 and the tail's arguments; an empty one does nothing and succeeds.
+TEST_F(LaunchTest, ScriptsWithoutAnInterpreterLineRunInTheShell) {
+    make_dir("Gen");
+    write_file("Gen/Script", "printf '%s|%s|%s' \"$0\" \"$#\" \"$1\" > out.txt\nexit 3\n", 0755);
+    write_file("empty.exe", "", 0755);
+    EXPECT_EQ(launch_result(launch_program("GEN\\SCRIPT", "\"a b\" c")), 3);
+    EXPECT_EQ(read_file("out.txt"), "Gen/Script|2|a b");
+    EXPECT_EQ(launch_result(launch_program("empty.exe", "x")), 0);
 }
 
 // A program found by a lookup (and cached) that vanishes before its launch is a refusal,
@@ -102,14 +113,16 @@ TEST_F(LaunchTest, ChildGetsTheStartingEnvironment) {
     unsetenv("VEXIL_LAUNCH_TEST");
 }
 
-TEST_F(LaunchTest, ProcessorRunsTheLineWithDashC) {
+TEST_F(LaunchTest, ProcessorRunsTheLineAfterItsOptions) {
     EXPECT_EQ(launch_result(launch_processor("/bin/sh", "exit 5")), 5);
     EXPECT_EQ(launch_result(launch_processor("C:\\BIN\\SH", "echo one  two > out.txt")), 0);
     EXPECT_EQ(read_file("out.txt"), "one two\n");
     EXPECT_EQ(launch_result(launch_processor("/bin/sh", "kill -TERM $$")), 0x200 + SIGTERM);
     write_script("shell.exe", "printf '[%s]' \"$@\" > shell.txt");
     EXPECT_EQ(launch_result(launch_processor("shell.exe", "a  \"b c\"; d")), 0);
-    EXPECT_EQ(read_file("shell.txt"), "[-c][a  \"b c\"; d]");  // the line is one argument, unchanged
+    EXPECT_EQ(read_file("shell.txt"), "[-c][--][a  \"b c\"; d]");  // the line is one argument, unchanged
+    // A line that begins with "-" is a command, not the shell's options.
+    EXPECT_EQ(launch_result(launch_processor("/bin/sh", "-x 2>/dev/null; exit 4")), 4);
     EXPECT_EQ(launch_result(launch_processor("/no/such/sh", "exit 0")), -1);
     // Without COMSPEC the host has its shell, as DOS has COMMAND.COM.
     EXPECT_EQ(launch_result(launch_processor("", "test \"$0\" = /bin/sh && exit 6")), 6);

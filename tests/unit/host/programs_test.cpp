@@ -10,7 +10,9 @@ namespace {
 
 class ProgramsTest : public TempTree {};
 
-TEST_F(ProgramsTest, PathFormIsLinuxOnlyForAnAbsoluteListWithoutSemicolons) {
+// Linux's form wherever no ";", no "\" and no leading drive says DOS's, and a ":" or a leading
+// "/" says Linux's; one relative folder splits the same either way and is joined as on DOS.
+TEST_F(ProgramsTest, PathFormIsLinuxWhereNothingSaysDos) {
     const struct {
         const char* value;
         char between, after;
@@ -18,11 +20,22 @@ TEST_F(ProgramsTest, PathFormIsLinuxOnlyForAnAbsoluteListWithoutSemicolons) {
         {"/usr/local/bin:/usr/bin:/bin", ':', '/'},
         {"/usr/bin", ':', '/'},
         {"/opt/c:d/bin", ':', '/'},
+        {"bin:/usr/bin", ':', '/'},
+        {".:/usr/bin", ':', '/'},
+        {"tools/bin:", ':', '/'},
+        {":/bin", ':', '/'},
+        {"12:bin", ':', '/'},
         {"/usr/bin;/bin", ';', '\\'},
-        {"bin:/usr/bin", ';', '\\'},
+        {"bin:/usr/bin;", ';', '\\'},
+        {"bin:C:\\DOS", ';', '\\'},
         {"C:\\BIN;C:\\DOS", ';', '\\'},
+        {"C:\\DOS", ';', '\\'},
         {"C:/BIN", ';', '\\'},
+        {"c:/bin:/usr/bin", ';', '\\'},
+        {"D:", ';', '\\'},
+        {"/\\x", ';', '\\'},
         {"BIN", ';', '\\'},
+        {"tools/bin", ';', '\\'},
         {"", ';', '\\'},
     };
     for (const auto& row : rows) {

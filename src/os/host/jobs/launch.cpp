@@ -8,7 +8,10 @@
 // the rest of the start. The read-ahead ends before the start,
 // so that no worker is alive or holds a process slot while the program runs; every launch
 // drops the cached directory listings, since the child may have changed any directory.
-// Lines for the processor run as PROCESSOR -c LINE, with /bin/sh where COMSPEC names none.
+// Lines for the processor run as PROCESSOR -c -- LINE, with /bin/sh where COMSPEC names none:
+// the "--" ends the shell's options, so a line that begins with "-" is read as a line. A
+// file that the kernel refuses as no program (a script without "#!") runs as a script of
+// /bin/sh, as execvp has it.
 #include "platform/launch.h"
 
 #include <errno.h>
@@ -64,10 +67,14 @@ uint32_t code_of(int wait_status) {
     return ABNORMAL_END;
 }
 
+// The shell that runs a file the kernel refuses as no program (one without "#!"), as
+// execvp does.
+const char SCRIPT_SHELL[] = "/bin/sh";
+
 // What the child needs for its exec, and the error of an exec that failed.
 struct Start {
     const char* program;
-    char* const* argv;
+    char** argv;  // argv[-1] is SCRIPT_SHELL, for the shell's run of a script
     const sigset_t* mask;
     const DefaultSignals* defaults;
     int error;
@@ -87,6 +94,11 @@ int start_program(void* argument) {
         syscall(SYS_rt_sigaction, start.defaults->numbers[i], &to_default, nullptr, sizeof to_default.mask);
     syscall(SYS_rt_sigprocmask, SIG_SETMASK, start.mask, nullptr, sizeof to_default.mask);
     long error = syscall(SYS_execve, start.program, start.argv, host_environment());
+    if (error < 0 && errno == ENOEXEC) {
+        // The shell reads the file by its path: SCRIPT_SHELL PROGRAM ARGUMENTS.
+        start.argv[0] = const_cast<char*>(start.program);
+        error = syscall(SYS_execve, SCRIPT_SHELL, start.argv - 1, host_environment());
+    }
     start.error = error < 0 ? errno : ENOEXEC;
     syscall(SYS_exit, 127);
     return 127;
@@ -108,11 +120,13 @@ pid_t start_child(Start& start) {
 
 LaunchStatus spawn_and_wait(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 2);
+    argv.push_back(const_cast<char*>(SCRIPT_SHELL));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
     hold_job_signals();
-    Start start = {program.c_str(), argv.data(), program_signal_mask(), &program_default_signals(), 0};
+    Start start = {program.c_str(), argv.data() + 1, program_signal_mask(), &program_default_signals(), 0};
     pid_t child = start_child(start);
     // Only the program's start needs the slot of the process that tells signals apart.
     if (child < 0 && errno == EAGAIN && free_a_process_slot()) child = start_child(start);
@@ -145,5 +159,5 @@ LaunchStatus launch_program(const char* path, const char* tail) {
 }
 
 LaunchStatus launch_processor(const char* path, const char* line) {
-    return launch(path && *path ? path : "/bin/sh", {"-c", line ? line : ""});
+    return launch(path && *path ? path : "/bin/sh", {"-c", "--", line ? line : ""});
 }
