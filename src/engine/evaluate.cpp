@@ -96,7 +96,7 @@ bool not_later(const TargetEntry& entry, const FindRecord& dependent) {
 // Whether a dated file without entries, met at this depth, may be judged up to date without
 // an evaluation of its own, which would only nest one level, copy its stamps and run
 // nothing: not at the depth limit, where the evaluation halts, nor where it would settle it.
-bool plain_file_judged_here() {
+bool ruleless_file_judged_here() {
 #if STACK_BOUND_AT_RUN_TIME
     if (depth == 2 && !depth_settled) return false;
 #endif
@@ -123,7 +123,7 @@ int make_dependent(TargetEntry* entry, const char* text) {
         name = joined;
     }
     TargetEntry* first = first_target_named(name);
-    if (first || found.date == MISSING_FILE_DATE || !plain_file_judged_here()) {
+    if (first || found.date == MISSING_FILE_DATE || !ruleless_file_judged_here()) {
         int result = make_target(name, &found, first);
         if (result) return result;
     } else if (depth > reached) {

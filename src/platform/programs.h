@@ -1,5 +1,5 @@
 // How the system names its programs and writes its PATH, where it differs from DOS. A
-// platform whose limits say it has no programs of its own naming (PLAIN_PROGRAMS 0) gets
+// platform whose limits say it has no programs of its own naming (EXTENSIONLESS_PROGRAMS 0) gets
 // DOS's answers here, which the compiler folds away.
 #pragma once
 #include "platform/limits.h"
@@ -11,16 +11,16 @@ struct PathForm {
     char after_folder;
 };
 
-#if PLAIN_PROGRAMS
+#if EXTENSIONLESS_PROGRAMS
 // The form the PATH value is written in: DOS's (";" and "\"), or the system's own where it
 // has another (Linux: ":" and "/").
 PathForm path_form(const char* value);
 
 // Whether path, a name without an extension, names a program that the system starts by
 // that name: on Linux an executable regular file whose name names no device.
-bool is_plain_program(const char* path);
+bool is_extensionless_program(const char* path);
 #else
 inline PathForm path_form(const char*) { return PathForm{';', '\\'}; }
 
-inline bool is_plain_program(const char*) { return false; }
+inline bool is_extensionless_program(const char*) { return false; }
 #endif

@@ -18,9 +18,9 @@ const char CTRL_Z = 26;
 const unsigned READ_CHUNK = 0x8000;  // fits a 16-bit count
 
 // Plain bytes are taken a block at a time where the compiler does a test over a whole
-// block in a few wide steps (a loop without branches over PLAIN_BLOCK bytes): a block free
+// block in a few wide steps (a loop without branches over TEXT_RUN_BYTES bytes): a block free
 // of any byte with a meaning is passed over whole. Elsewhere they are taken one at a time.
-const unsigned BLOCK = PLAIN_BLOCK ? PLAIN_BLOCK : 1;
+const unsigned BLOCK = TEXT_RUN_BYTES ? TEXT_RUN_BYTES : 1;
 
 bool special(char c) { return c == '\\' || c == '#' || c == '\r' || c == CTRL_Z; }
 
@@ -28,7 +28,7 @@ bool special(char c) { return c == '\\' || c == '#' || c == '\r' || c == CTRL_Z;
 unsigned char hit(char c, char sought) { return static_cast<unsigned char>(-(c == sought)); }
 
 // Whether the block at in holds no byte with a meaning in the normal context.
-bool plain_block(const char* in) {
+bool ordinary_run(const char* in) {
     unsigned char any = 0;
     for (unsigned i = 0; i < BLOCK; ++i)
         any = static_cast<unsigned char>(any | hit(in[i], '\\') | hit(in[i], '#') | hit(in[i], '\r') |
@@ -50,7 +50,7 @@ struct Preprocessor {
 
     // Takes n bytes of the file, which may lie in the block at or after out; false when a
     // Ctrl-Z ended the text. Until the first byte is dropped the text stands where the
-    // file was read, so plain bytes stay where they are.
+    // file was read, so ordinary bytes stay where they are.
     bool take(const char* in, unsigned n) {
         Context now = context;
         char* to = out;
@@ -58,14 +58,14 @@ struct Preprocessor {
         for (const char* end = in + n; in < end; ++in) {
             if (now == COMMENT) {
                 // The body of a comment is passed over in one go.
-                while (PLAIN_BLOCK && static_cast<unsigned>(end - in) >= BLOCK && comment_block(in))
+                while (TEXT_RUN_BYTES && static_cast<unsigned>(end - in) >= BLOCK && comment_block(in))
                     in += BLOCK;
                 while (in < end && *in != '\n' && *in != CTRL_Z) ++in;
                 if (in == end) break;
             }
             if (now == NORMAL) {
                 // Plain bytes are copied in one go, up to the next one with a meaning.
-                while (PLAIN_BLOCK && static_cast<unsigned>(end - in) >= BLOCK && plain_block(in)) {
+                while (TEXT_RUN_BYTES && static_cast<unsigned>(end - in) >= BLOCK && ordinary_run(in)) {
                     if (to != in)
                         for (unsigned i = 0; i < BLOCK; ++i) to[i] = in[i];
                     to += BLOCK;

@@ -64,13 +64,13 @@ struct Parser {
 
     void apply(int event);
 
-    // Under -d every event is traced; without it the plain lines, nearly every line of a
+    // Under -d every event is traced; without it the simple lines, nearly every line of a
     // makefile, are each cut in one pass: a command line after its tab, a rule line of one
     // target, its colon and its dependents. Each leaves the database, the text block, the
     // cursor, the line count and the state exactly as the events of its line would. Where a
     // line holds anything else (a mark, a NUL, a ";", a token too long, an error), the
-    // events take over: from its start, or from the token where it ceased to be plain.
-    void cut_plain_lines() {
+    // events take over: from its start, or from the token where it ceased to be simple.
+    void cut_lines_in_one_pass() {
         char* line = scan.input_stack->cursor;
         while (state == S_TARGET || state == IN_DOUBT2) {
             char* next;
@@ -89,7 +89,7 @@ struct Parser {
     }
 
     // Each returns where the scan goes on: the next line, where the events take over, or
-    // its argument when the line is not plain from its start.
+    // its argument when the line is not simple from its start.
     char* cut_command(char* line);
     char* cut_rule(char* line);
     char* cut_dependents(char* p);
@@ -97,10 +97,10 @@ struct Parser {
 
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 
-// The bytes of a plain name, a test of two comparisons: every byte from "-" on (letters,
+// The bytes of a simple line's names, a test of two comparisons: every byte from "-" on (letters,
 // digits, "." "/" "\\" ":" "=", the bytes above 127 and the like), but ";". A name that holds
 // another text byte is left to the events.
-bool is_plain_name_byte(unsigned char c) { return c >= '-' && c != ';'; }
+bool is_one_pass_name_byte(unsigned char c) { return c >= '-' && c != ';'; }
 
 // A token of one colon or one equals sign is an event of its own, not a name.
 bool is_symbol(const char* name, const char* end) {
@@ -117,7 +117,7 @@ bool has_long_run(const char* text, const char* end) {
     return false;
 }
 
-// Past the tab and the blanks and tabs after it, the command runs to its line feed; a plain
+// Past the tab and the blanks and tabs after it, the command runs to its line feed; a simple
 // one holds neither NUL nor mark. These and the line feed lie at or below the counted mark,
 // so one test passes every other byte.
 static_assert(COUNTED_MARK > CONTINUATION_MARK && COUNTED_MARK > '\n', "the marks and the line feed lie low");
@@ -137,13 +137,13 @@ char* Parser::cut_command(char* line) {
     return end + 1;
 }
 
-// The target is upper-cased as it is read: should the line not be plain, it is no command
+// The target is upper-cased as it is read: should the line not be simple, it is no command
 // and its target is upper-cased anyway, so the events find what they need.
 char* Parser::cut_rule(char* line) {
     char* p = line;
     unsigned hash = 0;
     unsigned char c = static_cast<unsigned char>(*p);
-    while (is_plain_name_byte(c)) {
+    while (is_one_pass_name_byte(c)) {
         c = static_cast<unsigned char>(upper_letter(static_cast<char>(c)));
         *p = static_cast<char>(c);
         hash = name_hash_step(hash, static_cast<char>(c));
@@ -167,7 +167,7 @@ char* Parser::cut_dependents(char* p) {
         if (c == '\n') break;
         char* name = p;
         unsigned hash = 0;
-        while (is_plain_name_byte(c)) {
+        while (is_one_pass_name_byte(c)) {
             hash = name_hash_step(hash, static_cast<char>(c));
             c = static_cast<unsigned char>(*++p);
         }
@@ -291,7 +291,7 @@ int parse_makefile(const char* name) {
     start_scan(parser.scan, load_makefile(name));
     int event = EV_EOL;  // the start of the text is a line start
     do {
-        if (PLAIN_LINES && event == EV_EOL && !flag_d) parser.cut_plain_lines();
+        if (ONE_PASS_LINES && event == EV_EOL && !flag_d) parser.cut_lines_in_one_pass();
         event = next_token(parser.scan);
         // The trace names the line the scan has reached, after an EOL the next one.
         if (flag_d)

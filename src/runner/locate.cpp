@@ -68,7 +68,7 @@ Located locate_with_directory(const char* word, bool has_extension, char* path) 
     if (has_extension) return kind_of_written(word);
     FindRecord record;
     Located kind = first_program(word, record);
-    if (kind == NOT_LOCATED) return is_plain_program(word) ? PROGRAM_FILE : NOT_LOCATED;
+    if (kind == NOT_LOCATED) return is_extensionless_program(word) ? PROGRAM_FILE : NOT_LOCATED;
     // The found extension, which kind_of took as one of four letters at most, in lower case.
     char ext[5];
     text_copy_bounded(ext, sizeof ext, extension_of(record.name));
@@ -109,8 +109,8 @@ Located locate_on_search_path(const char* word, bool has_extension, char* path) 
             set_path(path, prefix, record.name);
             return kind;
         }
-        // A plain program keeps the word's spelling, which finds the file the launch starts.
-        if (!has_extension && is_plain_program(candidate)) {
+        // An extensionless program keeps the word's spelling, which finds the file the launch starts.
+        if (!has_extension && is_extensionless_program(candidate)) {
             set_path(path, candidate, "");
             return PROGRAM_FILE;
         }

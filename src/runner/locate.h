@@ -10,7 +10,7 @@ enum { PATH_SIZE = PROGRAM_PATH_SIZE };
 // How a command word is started; the values are the answers the engine and the runner pass on.
 enum Located {
     NOT_LOCATED = 0,    // an empty word, or (inside the search) no program file found yet
-    PROGRAM_FILE = 1,   // a program image (.EXE, .COM, or a plain program), started directly
+    PROGRAM_FILE = 1,   // a program image (.EXE, .COM, or an extensionless program), started directly
     FOR_PROCESSOR = 2,  // a built-in name, a batch file or another file: the processor runs it
 };
 

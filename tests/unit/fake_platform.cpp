@@ -222,10 +222,10 @@ LaunchStatus launch_processor(const char* path, const char* line) {
 }
 
 // Under DOS's limits the platform header answers as DOS does.
-#if PLAIN_PROGRAMS
+#if EXTENSIONLESS_PROGRAMS
 PathForm path_form(const char*) { return fake::path_form; }
 
-bool is_plain_program(const char* path) {
+bool is_extensionless_program(const char* path) {
     for (const fake::Entry& e : fake::directory)
         if (e.executable && fake::upper(e.path) == fake::upper(path)) return true;
     return false;

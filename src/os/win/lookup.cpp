@@ -16,7 +16,7 @@
 
 namespace {
 
-// How a record's search goes on: a plain name is answered at once, so only a wildcard
+// How a record's search goes on: a literal name is answered at once, so only a wildcard
 // search has a state to keep.
 enum Mode : uint8_t { DONE, WILDCARD };
 
@@ -76,9 +76,9 @@ FindResult take(FindRecord* record, const WIN32_FIND_DATAA& entry, const char* u
     return FIND_MATCH;
 }
 
-// A plain name, whose last component is component: Windows finds at most the one entry of
+// A literal name, whose last component is component: Windows finds at most the one entry of
 // that name, which must carry it as its long name, not as its short one.
-FindResult find_plain(FindRecord* record, const char* pattern, const char* component) {
+FindResult find_literal(FindRecord* record, const char* pattern, const char* component) {
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA(pattern, &entry);
     if (search == INVALID_HANDLE_VALUE) return FIND_NONE;
@@ -142,7 +142,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
     if (!*component) return FIND_NONE;
     // FindFirstFileA answers a device name, in any folder, with a made-up file.
     if (!holds_wildcard(component))
-        return names_a_device(pattern) ? FIND_NONE : find_plain(record, pattern, component);
+        return names_a_device(pattern) ? FIND_NONE : find_literal(record, pattern, component);
     // A longer pattern than the state holds matches nothing.
     if (!text_copy_bounded(s.wildcard.pattern, sizeof s.wildcard.pattern, pattern)) return FIND_NONE;
     s.mode = WILDCARD;

@@ -37,7 +37,7 @@ TEST(PatternShapeTest, AgreesWithEachWalk) {
         EXPECT_EQ(shape.length, strlen(text)) << pattern;
         EXPECT_EQ(shape.last_at, last_component_at(text)) << pattern;
         EXPECT_EQ(shape.device, names_a_device(text)) << pattern;
-        EXPECT_EQ(shape.plain, plain_by_walk(text)) << pattern;
+        EXPECT_EQ(shape.literal, plain_by_walk(text)) << pattern;
     }
 }
 

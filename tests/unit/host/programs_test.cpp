@@ -64,8 +64,8 @@ TEST_F(ProgramsTest, PlainProgramsAreExecutableRegularFiles) {
         {"bin/link", true},  {"bin/notes", false},   {"bin/notelink", false}, {"bin/dangling", false},
         {"bin/tool", false}, {"bin/missing", false}, {"bin", false},          {"", false},
     };
-    for (const auto& row : rows) EXPECT_EQ(is_plain_program(row.path), row.program) << row.path;
-    EXPECT_TRUE(is_plain_program((root + "/bin/cc").c_str()));
+    for (const auto& row : rows) EXPECT_EQ(is_extensionless_program(row.path), row.program) << row.path;
+    EXPECT_TRUE(is_extensionless_program((root + "/bin/cc").c_str()));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ struct Listing {
     std::vector<uint32_t> name_index;
     unsigned index_bits;  // name_index has 2^index_bits slots
     // Entry indices by upper name, ties by name (bytewise); sorted at the first wildcard
-    // search, as plain names never need the order.
+    // search, as literal names never need the order.
     std::vector<uint32_t> sorted;
     uint32_t read_generation;   // the generation the names were read or confirmed in; 0: never read
     bool confirmable;           // the directory had been unchanged for a while when it was read

@@ -1,4 +1,4 @@
-// find_first_entry / find_next_entry on the host. A plain name is first tried as written,
+// find_first_entry / find_next_entry on the host. A literal name is first tried as written,
 // with one stat and no listing (an entry of exactly the written name is always the one
 // offered first); a foreseen one takes the stat read ahead. One that misses so is tried in
 // its other spellings, one stat each, where they are fewer than its directory holds names,
@@ -7,7 +7,7 @@
 // listings' generation and the fields of the way the search goes on, so records are
 // independent and may be copied. A record whose generation was ended by a program start
 // since its find_first_entry ends its search: find_next_entry answers FIND_NONE. Where a
-// folder may be searched but not read, its listing is empty, so a plain name too long to be
+// folder may be searched but not read, its listing is empty, so a literal name too long to be
 // tried in every spelling is tried in those the makefile writes and in lower case, when the
 // search that met the folder reports it.
 #include "platform/lookup.h"
@@ -32,11 +32,11 @@ namespace {
 // How a record's search goes on; each mode keeps the fields of its own struct below.
 enum Mode : uint8_t { DONE, LITERAL, WILDCARD, EXACT, EXACT_KEPT, SPELLINGS };
 
-// The longest pattern, NUL included, a record keeps: a plain name longer than this is found
+// The longest pattern, NUL included, a record keeps: a literal name longer than this is found
 // over its directory's listing, and a longer last component with a wildcard matches nothing.
 const size_t PATTERN_SIZE = 103;
 
-// LITERAL: a plain name's entries in a listing, the one of exactly the written case first.
+// LITERAL: a literal name's entries in a listing, the one of exactly the written case first.
 struct EqualNames {
     uint32_t listing;  // the listing's id
     uint32_t next;     // the next entry of the chain of equal names, or NO_ENTRY
@@ -52,7 +52,7 @@ struct SortedRange {
     char component[PATTERN_SIZE];  // the pattern's last component
 };
 
-// EXACT: a plain name found as written by stat; a next call goes on as a name missing as
+// EXACT: a literal name found as written by stat; a next call goes on as a name missing as
 // written would, past that entry.
 struct FoundAsWritten {
     char pattern[PATTERN_SIZE];  // the whole pattern
@@ -63,7 +63,7 @@ struct KeptAsWritten {
     const char* pattern;
 };
 
-// SPELLINGS: the other spellings of a plain name's last component, one stat each.
+// SPELLINGS: the other spellings of a literal name's last component, one stat each.
 struct Spellings {
     uint32_t next;               // the number of the next spelling to try
     uint32_t tried;              // the number of the spelling tried already, or NO_ENTRY
@@ -121,7 +121,7 @@ FindResult take_file(FindRecord* record, const char* last, size_t size, const Lo
 
 // Whether entry index of listing is a match that find may yield: FIND_MATCH with a filled
 // record, FIND_NAME_TOO_LONG for a match whose name does not fit it, else FIND_NONE.
-// component: the wildcard pattern the name must match; nullptr for a plain name's entry.
+// component: the wildcard pattern the name must match; nullptr for a literal name's entry.
 FindResult take(FindRecord* record, Listing& listing, uint32_t index, const char* component) {
     ListedEntry& entry = listing.entries[index];
     if (entry.name[0] == '.') return FIND_NONE;
@@ -139,11 +139,11 @@ FindResult take(FindRecord* record, Listing& listing, uint32_t index, const char
     return FIND_MATCH;
 }
 
-// Sets s to search listing (id) for last, a plain name or a pattern.
+// Sets s to search listing (id) for last, a literal name or a pattern.
 void start_listing_search(SearchState& s, Listing& listing, uint32_t id, const std::string& last) {
     s.generation = listing_generation();
     if (!holds_wildcard(last.c_str())) {
-        // A plain name: its equal names by the name index, the one of exactly the written
+        // A literal name: its equal names by the name index, the one of exactly the written
         // case first, so that the entry found is the one file_open and launch resolve to.
         s.mode = LITERAL;
         uint32_t first = first_equal_name(listing, last.c_str(), last.size());
@@ -195,7 +195,7 @@ bool written_path_is(const char* pattern, const std::string& dir, const std::str
 }
 
 // Sets s, begun in the current generation, to the search of the files named as pattern (a
-// plain name shorter than PATTERN_SIZE, not held in s) that are still to come, when its
+// literal name shorter than PATTERN_SIZE, not held in s) that are still to come, when its
 // written spelling missed or was offered already: over its directory's listing, or by
 // trying each spelling; DONE when its directory is missing. True when a folder the search
 // needed could not be listed, so that a file it does not find may still exist.
@@ -239,7 +239,7 @@ FindResult next_spelling(FindRecord* record, Spellings& search) {
     return FIND_NONE;
 }
 
-// The next of a plain name's entries in listing, the one of the written case first.
+// The next of a literal name's entries in listing, the one of the written case first.
 FindResult next_equal_name(FindRecord* record, EqualNames& search, Listing& listing) {
     FindResult found = FIND_NONE;
     if (search.exact != NO_ENTRY) {
@@ -292,7 +292,7 @@ FindResult advance(FindRecord* record, SearchState& s) {
     return found;
 }
 
-// A plain name that missed where a folder that could not be listed was needed: the
+// A literal name that missed where a folder that could not be listed was needed: the
 // spellings that need no listing, the makefile's own of it and its lower case, each with
 // one stat of every component as written; shape is the pattern's.
 FindResult find_spelled_otherwise(FindRecord* record, const char* pattern, const PatternShape& shape) {
@@ -324,7 +324,7 @@ FindResult find_first_entry(FindRecord* record, const char* pattern) {
         memset(record, 0, sizeof *record);
         return FIND_NONE;
     }
-    bool kept_whole = shape.plain && shape.length < PATTERN_SIZE;
+    bool kept_whole = shape.literal && shape.length < PATTERN_SIZE;
     if (kept_whole) {
         // A name that exists exactly as written is the first match, whatever else the
         // directory holds, so it needs no listing: its stat read ahead, or one stat now.

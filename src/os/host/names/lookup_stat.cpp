@@ -22,7 +22,7 @@ void stat_for_lookup(const char* host, LookupStat* found) {
 
 void stat_as_written(const char* pattern, const PatternShape& shape, LookupStat* found) {
     found->regular = false;
-    if (!shape.plain || shape.device) return;
+    if (!shape.literal || shape.device) return;
     // A bare name is its own host path. No worker allocates: running out of memory must
     // halt the main thread only.
     if (shape.last_at == 0) return stat_for_lookup(pattern, found);

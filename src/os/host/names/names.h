@@ -15,7 +15,7 @@ struct PatternShape {
     uint32_t length;   // bytes before the NUL
     uint32_t last_at;  // where the last component begins
     bool device;       // the last component names a device
-    bool plain;        // the last component is a plain name: not empty, no leading ".", no wildcard
+    bool literal;      // the last component is a literal name: not empty, no leading ".", no wildcard
 };
 
 // The shape of pattern. Touches nothing, so any thread may call it.
@@ -34,7 +34,7 @@ struct LookupStat {
 void stat_for_lookup(const char* host, LookupStat* found);
 
 // Fills found with the LookupStat of pattern, whose shape is shape, with every component
-// taken exactly as written: not regular when its last component is not a plain name, names
+// taken exactly as written: not regular when its last component is not a literal name, names
 // a device, or its stat fails. Touches no listing and no heap, so any thread may call it.
 void stat_as_written(const char* pattern, const PatternShape& shape, LookupStat* found);
 

@@ -55,7 +55,7 @@ PatternShape shape_of(const char* pattern) {
     shape.length = i;
     shape.last_at = last_at;
     const char* last = pattern + last_at;
-    shape.plain = !wildcard && *last && *last != '.';
+    shape.literal = !wildcard && *last && *last != '.';
     shape.device = may_be_device(last, i - last_at) && device_component(last);
     return shape;
 }

@@ -25,7 +25,7 @@ PathForm path_form(const char* value) {
     return sign && !drive_length(value) ? PathForm{':', '/'} : PathForm{';', '\\'};
 }
 
-bool is_plain_program(const char* path) {
+bool is_extensionless_program(const char* path) {
     std::string host;
     struct stat st;
     return !names_a_device(path) && resolve_host_path(path, &host) && stat(host.c_str(), &st) == 0 &&
