@@ -95,7 +95,7 @@ def limit_cases(map_file, depth):
                   memory.smallest),
         heap_case("dos_least_memory_halts_past_its_heap", smallest_heap, TOO_LARGE, 255, memory.smallest),
         makefile_case("dos_less_than_the_least_memory", f"{memory.smallest - 1} paragraphs of memory",
-                      makefile_of_size(64), [], [b"Halting - Not enough memory"], 255, memory.smallest - 1),
+                      makefile_of_size(64), [b"@banner"], [b"Halting - Not enough memory"], 255, memory.smallest - 1),
         chain_case("dos_chain_as_deep_as_the_limit", depth,
                    [b"@banner", b"", b"SHOW.COM deep", b"[deep]"], [], 0),
         chain_case("dos_chain_deeper_than_the_limit", depth + 1, [b"@banner"],
