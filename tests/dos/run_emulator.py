@@ -22,6 +22,7 @@ from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
 from drive import DiskImage, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402
+from environment import environment_cases  # noqa: E402
 from fixture_copies import lay_out  # noqa: E402
 from limits import limit_cases  # noqa: E402
 from script_edges import SKIP, missing, options  # noqa: E402
@@ -51,6 +52,7 @@ def main():
         return SKIP
 
     cases = read_cases(args.cases) + limit_cases(pathlib.Path(args.vexil).with_suffix(".map"), args.depth)
+    cases += environment_cases()
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-dos-"))
     work.mkdir(parents=True, exist_ok=True)
     if args.disk:
