@@ -21,10 +21,12 @@ class FatImage:
         return subprocess.run([command[0], "-i", str(self.path), *command[1:]], env=env,
                               capture_output=True, check=not capture)
 
-    def format(self, kilobytes, label, root_sectors):
-        """A fresh floppy of that size whose root folder takes root_sectors (16 entries each)."""
+    def format(self, kilobytes, label, root_sectors, boot_sector=None):
+        """A fresh floppy of that size whose root folder takes root_sectors (16 entries each),
+        with the boot sector given (its code; mformat writes the disk's own figures into it)."""
         self.path.unlink(missing_ok=True)
-        self._run("mformat", "-C", "-f", str(kilobytes), "-r", str(root_sectors), "-v", label, "::")
+        boot = ["-B", str(boot_sector)] if boot_sector else []
+        self._run("mformat", "-C", "-f", str(kilobytes), "-r", str(root_sectors), "-v", label, *boot, "::")
 
     def make_folder(self, path, stamp=None):
         self._run("mmd", "::" + path.upper(), stamp=stamp)
@@ -43,6 +45,10 @@ class FatImage:
     def set_attributes(self, path, *flags):
         """Sets attributes with mattrib's flags, such as "+h" or "+s"."""
         self._run("mattrib", *flags, "::" + path.upper())
+
+    def delete(self, path):
+        """Removes the file at path, if it is there."""
+        self._run("mdel", "::" + path.upper(), capture=True)
 
     def read(self, path):
         """The bytes of the file at path, or None when there is no such file."""
