@@ -8,7 +8,8 @@ and to one (beside the one-thread floor); a 200-rule graph runs beside 0 and 40,
 unrelated files, 1,600 rules over 50 folders, full builds of 1,000 and 2,000 commands
 beside a bare posix_spawn+wait loop, and ladders of diamonds (two targets a level, each
 on both of the level below) of growing height. For VEXIL.COM it counts the DOS calls of a
-no-op and times the no-op in DOSBox against a reference VEXIL.COM. Prints the medians, the
+no-op, times the no-op in DOSBox against a reference VEXIL.COM and counts the instructions
+and disk reads of no-ops under FreeDOS (bench/freedos_costs.py). Prints the medians, the
 ratios VEXIL/peer (medians of the ratios within each round), the targets met or missed,
 and VEXIL's peak memory and instruction counts.
 
@@ -18,6 +19,8 @@ usage: bench/run.py [VEXIL] [--scale X] [--profile] [--dos DIR] [--dos-reference
   --profile also prints callgrind's hottest functions of VEXIL for each workload
   --dos     the folder of VEXIL.COM and VEXCALLS.COM (default: src/os/dos of VEXIL's build)
   --dos-reference  an earlier VEXIL.COM to time the DOSBox no-op against (else not timed)
+  --freedos the FreeDOS kernel and FreeCOM (default: ../shared/dos/freedos beside the
+            repository, or VEXIL_FREEDOS), for the no-op's instructions under FreeDOS
 
 Runs are timed one process at a time, in rounds that take every tool in turn, starting one
 further on each round, so a noisy machine disturbs all tools alike. A pinned run pins the
@@ -40,6 +43,7 @@ REPO = os.path.dirname(BENCH)
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(REPO, "tests", "dos"))
 import emulator  # noqa: E402  (the DOSBox start the emulator tests use)
+import freedos_costs as freedos  # noqa: E402  (VEXIL.COM's costs under FreeDOS)
 MAX_MAKEFILE = 65535  # a makefile must stay below 64 KB
 OLD = 1577836800  # 2020-01-01 00:00:00 UTC: every dependent
 NEW = OLD + 3600  # an hour later: every target of the no-op workloads
@@ -416,6 +420,20 @@ def dos_measures(dos_dir, reference, rounds):
         return calls, now / before if before > 0 else None
 
 
+def freedos_rows():
+    """The no-op workloads of bench/freedos_costs.py that the report shows."""
+    return [w for w in freedos.workloads(0) if w.name in ("N50", "N600", "N600U", "T500", "T1000")]
+
+
+def freedos_measures(dos_dir, folder):
+    """({workload: (instructions, disk reads, ...)} under FreeDOS, or None; why it was skipped)."""
+    assets = freedos.freedos_folder(folder)
+    kit = pathlib.Path(dos_dir).parents[2] / "tests" / "kit" / "dos"
+    if not shutil.which("dosbox") or not assets or not (kit / "HARNESS.COM").exists():
+        return None, "no dosbox, no FreeDOS kernel and FreeCOM (--freedos, VEXIL_FREEDOS), or no test kit"
+    return freedos.measure(pathlib.Path(dos_dir), kit, assets, freedos_rows()), ""
+
+
 class Setup:
     """The generated workloads, their helper programs and the tools, in one temporary root."""
 
@@ -544,6 +562,12 @@ def report(s, t):
     if calls:
         print("VEXIL.COM no-op: " + "; ".join(f"{n} targets {c} DOS calls (2N+10 = {2 * n + 10})"
                                                for n, c in calls.items()))
+    if s.freedos is None:
+        print(f"VEXIL.COM under FreeDOS: skipped ({s.freedos_missing})")
+    else:
+        print(f"VEXIL.COM under FreeDOS (DOSBox cycles=fixed {freedos.CYCLES:,}, core=normal): " + "; ".join(
+            f"{w.title} {s.freedos[w.name][0] / 1e6:.1f} M instructions, {s.freedos[w.name][1]:,} disk reads"
+            for w in freedos_rows()))
     if dos_ratio is not None:
         print(f"VEXIL.COM no-op of 300 targets in DOSBox: {dos_ratio:.3f} of the reference's time")
 
@@ -580,6 +604,16 @@ def report(s, t):
                all(c is not None and c <= 2 * n + 10 for n, c in calls.items()))
     if dos_ratio is not None:
         target("D  DOSBox no-op at 300 targets at most 0.35 of the reference", f"{dos_ratio:.3f}", dos_ratio <= 0.35)
+    if s.freedos is not None:
+        instructions = {name: cost[0] for name, cost in s.freedos.items()}
+        for name, limit in (("N600U", 40e6), ("N600", 20e6)):
+            title = next(w.title for w in freedos_rows() if w.name == name)
+            target(f"D  FreeDOS {title} within {limit / 1e6:.0f} M instructions",
+                   f"{instructions[name] / 1e6:.1f} M", instructions[name] <= limit)
+        small, large = (f"T{n}" for n in freedos.BARE_TARGETS)
+        g = instructions[large] / instructions[small]
+        target(f"D  FreeDOS no-op of {freedos.BARE_TARGETS[1]:,} targets at most 2.2x {freedos.BARE_TARGETS[0]:,}",
+               f"{g:.2f}x", g <= 2.2)
     e = t["env"]
     r = e.ratio(100_000, 10_000)
     target(f"4  start-up with 100,000 variables at most 10x that with 10,000 ({fmt(e.median(10_000))})",
@@ -599,6 +633,7 @@ def main():
     parser.add_argument("--profile", action="store_true")
     parser.add_argument("--dos")
     parser.add_argument("--dos-reference")
+    parser.add_argument("--freedos")
     args = parser.parse_args()
     vexil = os.path.abspath(args.vexil)
     if not os.access(vexil, os.X_OK):
@@ -617,6 +652,7 @@ def main():
         t = time_workloads(s, lambda n: max(3, round(n * args.scale)))
         s.dos = dos_measures(dos_dir, args.dos_reference, max(3, round(5 * args.scale))) \
             if shutil.which("dosbox") else (None, None)
+        s.freedos, s.freedos_missing = freedos_measures(dos_dir, args.freedos)
         report(s, t)
         if args.profile:
             profile(s)

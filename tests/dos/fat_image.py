@@ -42,6 +42,18 @@ class FatImage:
             os.utime(staged, (stamp, stamp))
             self._run("mcopy", "-m", "-o", str(staged), "::" + path.upper())
 
+    def write_many(self, folder, files):
+        """Writes the files [(name, data, stamp)] into folder (which must exist) with one
+        mtools call, their entries in the order given."""
+        with tempfile.TemporaryDirectory() as staging:
+            staged = []
+            for name, data, stamp in files:
+                path = pathlib.Path(staging) / name.upper()
+                path.write_bytes(data)
+                os.utime(path, (stamp, stamp))
+                staged.append(str(path))
+            self._run("mcopy", "-m", "-o", *staged, "::" + folder.upper() + "/")
+
     def set_attributes(self, path, *flags):
         """Sets attributes with mattrib's flags, such as "+h" or "+s"."""
         self._run("mattrib", *flags, "::" + path.upper())
