@@ -421,8 +421,8 @@ def dos_measures(dos_dir, reference, rounds):
 
 
 def freedos_rows():
-    """The no-op workloads of bench/freedos_costs.py that the report shows."""
-    return [w for w in freedos.workloads(0) if w.name in ("N50", "N600", "N600U", "T500", "T1000")]
+    """The workloads of bench/freedos_costs.py that the report shows: no-ops and start-ups."""
+    return [w for w in freedos.workloads(0) if w.name in ("N50", "N600", "N600U", "T500", "T1000", "E128", "E1280")]
 
 
 def freedos_measures(dos_dir, folder):
@@ -614,6 +614,8 @@ def report(s, t):
         g = instructions[large] / instructions[small]
         target(f"D  FreeDOS no-op of {freedos.BARE_TARGETS[1]:,} targets at most 2.2x {freedos.BARE_TARGETS[0]:,}",
                f"{g:.2f}x", g <= 2.2)
+        g = instructions["E1280"] / instructions["E128"]
+        target("4  FreeDOS start-up with 1,280 variables at most 10x that with 128", f"{g:.2f}x", g <= 10)
     e = t["env"]
     r = e.ratio(100_000, 10_000)
     target(f"4  start-up with 100,000 variables at most 10x that with 10,000 ({fmt(e.median(10_000))})",
