@@ -6,10 +6,15 @@ is the instructions of VEXIL and DOS together, whatever the host's load. Each ru
 counts its BIOS disk reads (INT 13h). bench/run.py takes its no-op rows from here; run alone
 it measures every workload below and prints a table.
 
-usage: bench/freedos_costs.py [--dos DIR] [--freedos DIR] [--only NAME ...]
+usage: bench/freedos_costs.py [--dos DIR] [--kit DIR] [--freedos DIR] [--only NAME ...]
+                              [--cluster-sectors N]
   --dos      the folder of VEXIL.COM (default: src/os/dos of build/), with the test kit's
              HARNESS.COM and BLOCKSZ.COM in tests/kit/dos of the same build tree
   --freedos  the FreeDOS assets (default: ../shared/dos/freedos, or VEXIL_FREEDOS)
+The floppy is the 2.88 MB one of the tests, whose clusters of two sectors hold 32 entries
+of a folder: FreeDOS's find next follows a folder's clusters from its first on each call,
+so a pass over a large folder costs it more there than with larger clusters
+(--cluster-sectors 8: 128 entries, as a hard disk's clusters hold at least).
 """
 import argparse
 import pathlib
@@ -29,7 +34,7 @@ from freedos import PROCESSOR, freedos_disk, freedos_folder  # noqa: E402
 CYCLES = 50_000
 TIMER_HZ = 1_193_182
 OLD, NEW = DEFAULT_STAMP, DEFAULT_STAMP + 3600  # dependents, and the targets an hour later
-NOOP_TARGETS = (50, 600)
+NOOP_TARGETS = (50, 300, 600)
 # Targets without dependents, N and 2N within a full heap: how the cost grows.
 BARE_TARGETS = (500, 1000)
 UNRELATED = 1000
@@ -67,11 +72,12 @@ def noop(targets, unrelated=0, dependents=True):
 
 def environment(count, size):
     """The start-up over an empty makefile with count variables of size bytes each (NUL
-    included)."""
+    included). A block of 32,000 bytes leaves room for what EXEC adds to the copy it makes
+    (with a few bytes more, FreeDOS refuses to start the program)."""
     value = "x" * (size - len("V0000=") - 1)
     env = [f"V{n:04d}={value}" for n in range(count)]
     return Workload(f"E{count}" if size < 1000 else "E1BIG", f"start-up, {count:,} variables in {count * size:,} bytes",
-                    [("MAKEFILE", b"", OLD)], env=env)
+                    [("MAKEFILE", b"", OLD)], env=env, check=lambda out, err: b"did not specify a target" in err)
 
 
 def probe(name, title, makefile, args=()):
@@ -95,17 +101,28 @@ def memory_probes(heap_filler):
 
 def workloads(heap_filler):
     return ([noop(n) for n in NOOP_TARGETS] + [noop(600, UNRELATED)] + [noop(n, dependents=False) for n in BARE_TARGETS] +
-            [environment(128, 25), environment(328, 25), environment(1280, 25), environment(1, 32760)] +
+            [environment(128, 25), environment(328, 25), environment(1280, 25), environment(1, 32000)] +
             memory_probes(heap_filler))
 
 
-def measure(dos_dir, kit_dir, freedos, chosen):
-    """{name: (instructions, disk reads, standard output)} of each workload, in one boot, and
-    the memory a program gets from the harness itself, started directly."""
+def measure(dos_dir, kit_dir, freedos, chosen, cluster_sectors=None):
+    """{name: (instructions, disk reads, standard output, standard error)} of each workload,
+    and under PROMPT the output of BLOCKSZ.COM started at the prompt. Each workload has a
+    boot of its own: what a run costs DOS depends on the runs before it in the same boot
+    (by up to a few million instructions, as DOS's buffers and memory stand)."""
+    results = {}
+    for w in chosen:
+        results.update(boot_and_run(dos_dir, kit_dir, freedos, [w], cluster_sectors))
+    results.update(boot_and_run(dos_dir, kit_dir, freedos, [], cluster_sectors))
+    return results
+
+
+def boot_and_run(dos_dir, kit_dir, freedos, chosen, cluster_sectors=None):
+    """The results of the workloads, run in one boot, and BLOCKSZ.COM's at the prompt."""
     with tempfile.TemporaryDirectory(prefix="vexil-freedos-") as root:
         work = pathlib.Path(root)
-        drive = Drive(work / "drive", kit_dir, store=freedos_disk(freedos), vexil=dos_dir / "VEXIL.COM",
-                      processor=PROCESSOR)
+        drive = Drive(work / "drive", kit_dir, store=freedos_disk(freedos, cluster_sectors=cluster_sectors),
+                      vexil=dos_dir / "VEXIL.COM", processor=PROCESSOR)
         blocksz = (kit_dir / "BLOCKSZ.COM").read_bytes()
         for w in chosen:
             drive.store.make_folder(w.name, DEFAULT_STAMP)
@@ -115,15 +132,16 @@ def measure(dos_dir, kit_dir, freedos, chosen):
                 drive.batch += [f"cd \\{w.name}", f"\\VEXIL.COM{tail} >\\OUT\\{w.name}.OUT"]
             else:
                 drive.add_run(w.name, w.args, w.env + [f"COMSPEC={PROCESSOR}"], folder=w.name)
-        drive.store.make_folder("PROMPT", DEFAULT_STAMP)
-        drive.store.write("PROMPT/BLOCKSZ.COM", blocksz, DEFAULT_STAMP)
-        drive.batch += ["cd \\PROMPT", "BLOCKSZ >\\OUT\\PROMPT.OUT"]
+        if not chosen:
+            drive.store.make_folder("PROMPT", DEFAULT_STAMP)
+            drive.store.write("PROMPT/BLOCKSZ.COM", blocksz, DEFAULT_STAMP)
+            drive.batch += ["cd \\PROMPT", "BLOCKSZ >\\OUT\\PROMPT.OUT"]
         drive.write_batch()
         problem = emulator.start(work, drive, timeout=900, cpu=("normal", CYCLES))
         if problem:
             sys.exit(f"bench: FreeDOS in DOSBox: {problem}\n" + emulator.log_tail(work))
         results = {}
-        for key in [w.name for w in chosen] + ["PROMPT"]:
+        for key in [w.name for w in chosen] or ["PROMPT"]:
             cost = drive.store.read(f"OUT/{key}.CST")
             counts, reads = (int(x) for x in cost.split()) if cost else (0, 0)
             out, err = drive.store.read(f"OUT/{key}.OUT") or b"", drive.store.read(f"OUT/{key}.ERR") or b""
@@ -145,6 +163,8 @@ def main():
     parser.add_argument("--kit", help="the folder of HARNESS.COM and BLOCKSZ.COM (default: beside --dos)")
     parser.add_argument("--freedos")
     parser.add_argument("--only", nargs="*", help="the workloads to run, by name")
+    parser.add_argument("--cluster-sectors", type=int, help="sectors a cluster of the floppy holds (mformat's "
+                        "choice for 2.88 MB, 2, without)")
     args = parser.parse_args()
     dos_dir = pathlib.Path(args.dos).resolve()
     kit_dir = pathlib.Path(args.kit) if args.kit else dos_dir.parents[2] / "tests" / "kit" / "dos"
@@ -155,9 +175,10 @@ def main():
     from limits import HEAP_OVERHEAD, MemoryMap
     filler = MemoryMap(dos_dir / "VEXIL.map").heap() - HEAP_OVERHEAD - 64
     chosen = [w for w in workloads(filler) if not args.only or w.name in args.only]
-    results = measure(dos_dir, kit_dir, freedos, chosen)
+    results = measure(dos_dir, kit_dir, freedos, chosen, args.cluster_sectors)
+    clusters = f", clusters of {args.cluster_sectors} sectors" if args.cluster_sectors else ""
     print(f"VEXIL.COM {dos_dir / 'VEXIL.COM'} ({(dos_dir / 'VEXIL.COM').stat().st_size:,} bytes) under FreeDOS, "
-          f"DOSBox cycles=fixed {CYCLES:,}, core=normal")
+          f"DOSBox cycles=fixed {CYCLES:,}, core=normal{clusters}")
     for w in chosen:
         instructions, reads, out, err = results[w.name]
         ok = "" if w.check is None or w.check(out, err) else f"  (UNEXPECTED: {(out + err)[-70:]!r})"

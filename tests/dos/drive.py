@@ -69,14 +69,15 @@ class DiskImage:
     sector it is a boot floppy that the emulator boots in place of its own DOS, and RUN.BAT
     stands on it (boots)."""
 
-    def __init__(self, root, name, image=None, boot_sector=None):
-        """A fresh image named name, or a copy of the image given."""
+    def __init__(self, root, name, image=None, boot_sector=None, cluster_sectors=None):
+        """A fresh image named name (of clusters of cluster_sectors when given), or a copy of
+        the image given."""
         self.image = FatImage(root / name)
         self.copied = bool(image)
         if image:
             self.image.path.write_bytes(pathlib.Path(image).read_bytes())
         else:
-            self.image.format(DISK_KILOBYTES, "CASES", DISK_ROOT_SECTORS, boot_sector)
+            self.image.format(DISK_KILOBYTES, "CASES", DISK_ROOT_SECTORS, boot_sector, cluster_sectors)
         self.boots = bool(boot_sector)
         self.mount = [] if self.boots else [f"imgmount a C:\\{name} -t floppy", "a:"]
         self.folders = set()  # the folders made so far
@@ -106,10 +107,11 @@ class DiskImage:
 
 
 class Drive:
-    def __init__(self, root, testkit, store=None, vexil=None, processor=DOSBOX_PROCESSOR):
+    def __init__(self, root, testkit, store=None, vexil=None, processor=DOSBOX_PROCESSOR, counting=None):
         """C: in the new folder root, the run drive store (C: itself when none is given),
-        holding a copy of vexil unless it holds VEXIL.COM already; processor is the path of
-        the command processor that the runs' COMSPEC=Z:\\COMMAND.COM stands for."""
+        holding a copy of vexil unless it holds VEXIL.COM already, and of counting
+        (VEXCALLS.COM) when given; processor is the path of the command processor that the
+        runs' COMSPEC=Z:\\COMMAND.COM stands for."""
         self.root = pathlib.Path(root)
         self.root.mkdir(parents=True)
         self.store = store(self.root) if store else HostFolder(self.root)
@@ -118,21 +120,23 @@ class Drive:
             self.store.make_folder(folder, DEFAULT_STAMP)
         if vexil:
             self.store.write("VEXIL.COM", pathlib.Path(vexil).read_bytes(), DEFAULT_STAMP)
+        if counting:
+            self.store.write("VEXCALLS.COM", pathlib.Path(counting).read_bytes(), DEFAULT_STAMP)
         self.store.write("HARNESS.COM", (self.testkit / "HARNESS.COM").read_bytes(), DEFAULT_STAMP)
         self.batch = []
         # The runs' command processor: the emulator's own, or that of the DOS it boots.
         self.processor = processor
 
-    def add_run(self, key, args, env, folder=None, memory=None):
-        """Has RUN.BAT run VEXIL.COM in folder KEY (or the one given) with the arguments and
-        exactly env, and with only memory paragraphs when that is given; the results go to
-        OUT under KEY."""
+    def add_run(self, key, args, env, folder=None, memory=None, program="VEXIL.COM"):
+        """Has RUN.BAT run VEXIL.COM (or the program of the root given) in folder KEY (or the
+        one given) with the arguments and exactly env, and with only memory paragraphs when
+        that is given; the results go to OUT under KEY."""
         folder = folder or key
         tail = (" " + " ".join(args)) if args else ""
         if len(tail) > TAIL_LIMIT:
             raise CaseError(f"the arguments make a tail of {len(tail)} characters, more than DOS holds")
         self.store.make_folder(folder, DEFAULT_STAMP)
-        lines = ["\\VEXIL.COM", tail] + [s.replace(DOSBOX_PROCESSOR, self.processor) for s in env]
+        lines = ["\\" + program, tail] + [s.replace(DOSBOX_PROCESSOR, self.processor) for s in env]
         self.store.write(f"CTL/{key}.TXT", "\n".join(lines).encode("latin-1") + b"\n", DEFAULT_STAMP)
         self.batch += [f"cd \\{dos_path(folder)}", f"\\HARNESS.COM {key}" + (f" {memory}" if memory else "")]
 
@@ -143,7 +147,8 @@ class Drive:
             data = fixture_bytes(fixture, self.program_of)
             self.store.write(f"{key}/{fixture.path}", data, fixture.stamp, fixture.attributes)
         # A case made from VEXIL.COM's limits may give it less memory than there is.
-        self.add_run(key, case.args, case.env, memory=getattr(case, "memory", None))
+        self.add_run(key, case.args, case.env, memory=getattr(case, "memory", None),
+                     program=getattr(case, "program", None) or "VEXIL.COM")
 
     def program_of(self, fixture):
         if fixture.kind == "toucher":

@@ -21,12 +21,15 @@ class FatImage:
         return subprocess.run([command[0], "-i", str(self.path), *command[1:]], env=env,
                               capture_output=True, check=not capture)
 
-    def format(self, kilobytes, label, root_sectors, boot_sector=None):
+    def format(self, kilobytes, label, root_sectors, boot_sector=None, cluster_sectors=None):
         """A fresh floppy of that size whose root folder takes root_sectors (16 entries each),
-        with the boot sector given (its code; mformat writes the disk's own figures into it)."""
+        with the boot sector given (its code; mformat writes the disk's own figures into it)
+        and clusters of cluster_sectors sectors (mformat's choice for the size when None)."""
         self.path.unlink(missing_ok=True)
         boot = ["-B", str(boot_sector)] if boot_sector else []
-        self._run("mformat", "-C", "-f", str(kilobytes), "-r", str(root_sectors), "-v", label, *boot, "::")
+        cluster = ["-c", str(cluster_sectors)] if cluster_sectors else []
+        self._run("mformat", "-C", "-f", str(kilobytes), "-r", str(root_sectors), *cluster, "-v", label, *boot,
+                  "::")
 
     def make_folder(self, path, stamp=None):
         self._run("mmd", "::" + path.upper(), stamp=stamp)

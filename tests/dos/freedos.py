@@ -31,10 +31,11 @@ def dos_lines(lines):
     return "\r\n".join(lines).encode("latin-1") + b"\r\n"
 
 
-def freedos_disk(folder, name="FREEDOS.IMG"):
-    """A store for Drive: a fresh FreeDOS boot floppy named name, from the assets in folder."""
+def freedos_disk(folder, name="FREEDOS.IMG", cluster_sectors=None):
+    """A store for Drive: a fresh FreeDOS boot floppy named name, from the assets in folder,
+    of clusters of cluster_sectors when given."""
     def make(root):
-        disk = DiskImage(root, name, boot_sector=folder / "boot144.bin")
+        disk = DiskImage(root, name, boot_sector=folder / "boot144.bin", cluster_sectors=cluster_sectors)
         for asset in ("KERNEL.SYS", "COMMAND.COM"):
             disk.write(asset, (folder / asset).read_bytes(), DEFAULT_STAMP)
         disk.write("CONFIG.SYS", dos_lines(CONFIG_SYS), DEFAULT_STAMP)

@@ -23,6 +23,7 @@ from compare import judge  # noqa: E402
 from drive import DOSBOX_PROCESSOR, DiskImage, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402
 from environment import environment_cases  # noqa: E402
+from passes import pass_cases  # noqa: E402
 from fixture_copies import lay_out  # noqa: E402
 from freedos import PROCESSOR as FREECOM, as_freedos_shows, freedos_disk, freedos_folder  # noqa: E402
 from limits import limit_cases  # noqa: E402
@@ -44,7 +45,8 @@ def main():
     parser = options(__doc__, [("--vexil", "the built VEXIL.COM, with VEXIL.map beside it"),
                                ("--testkit", "folder of HARNESS.COM and the fixture programs"),
                                ("--cases", "the shared case folder"),
-                               ("--banner", "the banner line VEXIL prints first")])
+                               ("--banner", "the banner line VEXIL prints first"),
+                               ("--counting", "VEXCALLS.COM, VEXIL.COM that counts its DOS calls")])
     parser.add_argument("--depth", required=True, type=int, help="the deepest nesting VEXIL.COM takes")
     parser.add_argument("--disk", action="store_true", help="run the cases on a FAT disk image")
     parser.add_argument("--freedos", metavar="DIR", help="run the cases under the FreeDOS kernel and FreeCOM of "
@@ -59,19 +61,21 @@ def main():
         return SKIP
 
     cases = read_cases(args.cases) + limit_cases(pathlib.Path(args.vexil).with_suffix(".map"), args.depth)
-    cases += environment_cases()
+    cases += environment_cases() + pass_cases(pathlib.Path(args.vexil).with_suffix(".map"))
     if freedos:
         cases = as_freedos_shows(cases)
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-dos-"))
     work.mkdir(parents=True, exist_ok=True)
     processor = DOSBOX_PROCESSOR
     if freedos:
-        platforms, store, processor = ("dos", "dos-disk"), freedos_disk(freedos), FREECOM
+        # dos-freedos: a platform only the generated cases name (tests/dos/passes.py).
+        platforms, store, processor = ("dos", "dos-disk", "dos-freedos"), freedos_disk(freedos), FREECOM
     elif args.disk:
         platforms, store = ("dos", "dos-disk"), (lambda root: DiskImage(root, "CASES.IMG"))
     else:
         platforms, store = ("dos", "dos-folder"), None
-    drive = Drive(work / "drive", args.testkit, store=store, vexil=args.vexil, processor=processor)
+    drive = Drive(work / "drive", args.testkit, store=store, vexil=args.vexil, processor=processor,
+                  counting=args.counting)
     failed = {}
     planned, skipped = lay_out(cases, platforms, drive, failed)
     drive.write_batch()

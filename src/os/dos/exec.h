@@ -8,6 +8,9 @@
 // that a program started next gets the rest; false when DOS refused.
 bool keep_own_memory();
 
+// Copies text with its NUL when it has at most limit characters; its length goes to length.
+bool copy_at_most(char* dest, unsigned limit, const char* text, unsigned& length);
+
 // Starts the program at path (at most 44 characters) with the tail (at most 126) and a
 // copy of the environment block at segment environment; returns the launch status.
 int exec_program(const char* path, const char* tail, uint16_t environment);

@@ -4,6 +4,7 @@
 // that limit.
 #include "platform/heap.h"
 
+#include "os/dos/heap_mark.h"
 #include "os/dos/start.h"
 
 extern "C" char __heap_start[], __stack_reserve[];
@@ -22,3 +23,11 @@ void* heap_alloc(unsigned size) {
     heap_used += size;
     return block;
 }
+
+unsigned heap_mark() { return heap_used; }
+
+void heap_release(unsigned mark) {
+    if (mark < heap_used) heap_used = mark;
+}
+
+unsigned heap_in_use() { return reinterpret_cast<uintptr_t>(__heap_start) + heap_used; }

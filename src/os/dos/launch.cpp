@@ -7,11 +7,10 @@
 
 #include "os/dos/dos.h"
 #include "os/dos/start.h"
-#include "platform/launch.h"
 
 namespace {
 
-enum { NAME_SIZE = 45, TAIL_SIZE = 129, TAIL_LIMIT = 126, ENVIRONMENT_SEGMENT = 0x2c };
+enum { NAME_SIZE = 45, TAIL_SIZE = 129, TAIL_LIMIT = 126 };
 enum : uint16_t { PARSE_SKIP_SEPARATORS = 0x2901 };
 
 struct FarPointer {
@@ -42,14 +41,6 @@ struct LaunchArea {
 LaunchArea area;
 
 extern "C" char __data_paragraph[];
-
-// Copies text with its NUL when it has at most limit characters; its length goes to length.
-bool copy_at_most(char* dest, unsigned limit, const char* text, unsigned& length) {
-    for (length = 0; text[length]; ++length)
-        if (length == limit) return false;
-    for (unsigned i = 0; i <= length; ++i) dest[i] = text[i];
-    return true;
-}
 
 FarPointer far_to(const void* pointer) { return FarPointer{near_offset(pointer), data_segment()}; }
 
@@ -92,6 +83,13 @@ bool run_exec() {
 
 }  // namespace
 
+bool copy_at_most(char* dest, unsigned limit, const char* text, unsigned& length) {
+    for (length = 0; text[length]; ++length)
+        if (length == limit) return false;
+    for (unsigned i = 0; i <= length; ++i) dest[i] = text[i];
+    return true;
+}
+
 bool keep_own_memory() {
     uint16_t paragraphs =
         static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__data_paragraph) + ((stack_top + 15) >> 4));
@@ -125,17 +123,4 @@ int exec_program(const char* path, const char* tail, uint16_t environment) {
     DosRegs status{0x4d00, 0, 0, 0, 0, 0};
     dos_call(status);
     return status.ax;
-}
-
-LaunchStatus launch_program(const char* path, const char* tail) {
-    int status = exec_program(path, tail, psp_word(ENVIRONMENT_SEGMENT));
-    return status == -1 ? LaunchStatus{false, 0} : LaunchStatus{true, static_cast<uint16_t>(status)};
-}
-
-LaunchStatus launch_processor(const char* path, const char* line) {
-    char tail[TAIL_LIMIT + 1] = "/c ";
-    unsigned length;
-    // An empty COMSPEC names no processor.
-    if (!*path || !copy_at_most(tail + 3, TAIL_LIMIT - 3, line, length)) return LaunchStatus{false, 0};
-    return launch_program(path, tail);
 }
