@@ -19,6 +19,9 @@
 namespace {
 
 enum { BUCKETS = 128, PASS_PATTERN_SIZE = 80, SENTINEL_BYTES = 4 };
+// Heap left free beside the passes' blocks: the evaluation takes none, but a line for the
+// processor makes the COMSPEC macro when no environment string did (a MacroEntry).
+enum { SPARE = 32 };
 enum : uint8_t { UNKNOWN, FOUND, ASK };  // a name's answer; UNKNOWN after a pass: not there
 enum : uint8_t { WAITING, PASSED, DIRECT };  // a folder's pass; DIRECT: one name, no pass
 // Where find first and next leave an entry in the transfer area.
@@ -115,10 +118,14 @@ Name* name_of(const char* pattern, unsigned hash) {
     return nullptr;
 }
 
-// A heap block; none, and no passes at all, when the heap is short.
+// A heap block that leaves SPARE bytes free; none, and no passes at all, when the heap is
+// shorter.
 void* take(unsigned size) {
-    void* block = heap_alloc(size);
-    if (!block) {
+    unsigned mark = heap_mark();
+    void* block = heap_alloc(size + SPARE);
+    if (block) {
+        heap_release(mark + size);
+    } else {
         heap_release(first_block);
         buckets = nullptr;
         heap_short = true;
