@@ -4,8 +4,9 @@
 #pragma once
 #include <stdint.h>
 
-// Cuts this program's memory block down to the paragraph above its stack top (4Ah), so
-// that a program started next gets the rest; false when DOS refused.
+// Cuts this program's memory block down to the paragraph above the memory it uses (4Ah),
+// with a few bytes to spare, so that a program started next gets the rest, and ends the
+// memory the heap may take there; false when DOS refused.
 bool keep_own_memory();
 
 // Copies text with its NUL when it has at most limit characters; its length goes to length.

@@ -6,6 +6,3 @@ unsigned heap_mark();
 
 // Gives back every block taken since mark, when nothing taken before it is lost.
 void heap_release(unsigned mark);
-
-// Bytes of the heap taken: the top of the heap's blocks, above the BSS.
-unsigned heap_in_use();

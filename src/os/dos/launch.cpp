@@ -1,8 +1,9 @@
 // Program launch through EXEC. Only CS survives EXEC, and the data segment lies a fixed
 // number of paragraphs above it, so that is where DS, ES and SS come back from; the
 // caller's ESP and EBP wait in the data segment. The memory block is cut down to the
-// paragraph above the stack top first (4Ah), a temporary stack at PSP offset 100h carries
-// the EXEC call, and the status comes from 4Dh.
+// paragraph above the memory in use first (4Ah): code, data, the stack with its reserve and
+// the heap's blocks. A temporary stack at PSP offset 100h carries the EXEC call, and the
+// status comes from 4Dh.
 #include "os/dos/exec.h"
 
 #include "os/dos/dos.h"
@@ -11,6 +12,9 @@
 namespace {
 
 enum { NAME_SIZE = 45, TAIL_SIZE = 129, TAIL_LIMIT = 126 };
+// Bytes kept above the memory in use when the block is cut: a line for the processor may
+// yet make the COMSPEC macro (a MacroEntry) when no environment string gave it.
+enum { KEPT_SPARE = 16 };
 enum : uint16_t { PARSE_SKIP_SEPARATORS = 0x2901 };
 
 struct FarPointer {
@@ -91,8 +95,10 @@ bool copy_at_most(char* dest, unsigned limit, const char* text, unsigned& length
 }
 
 bool keep_own_memory() {
-    uint16_t paragraphs =
-        static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__data_paragraph) + ((stack_top + 15) >> 4));
+    // The paragraph above the memory in use and its spare, within the block as it is.
+    uint32_t end = (memory_used + KEPT_SPARE + 15) & ~15u;
+    if (end > memory_end + 4) end = memory_end + 4;
+    uint16_t paragraphs = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__data_paragraph) + (end >> 4));
     bool refused;
     asm volatile(
         "movw %%cs, %%ax\n\t"
@@ -104,6 +110,7 @@ bool keep_own_memory() {
         : "=@ccc"(refused), "+b"(paragraphs)
         :
         : "eax", "memory", "cc");
+    if (!refused && end - 4 < memory_end) memory_end = end - 4;
     return !refused;
 }
 

@@ -4,14 +4,16 @@
 // FLAGS, in instructions an 8086 runs: bits 12-15 stay set on an 8086 or 80186 and clear on
 // a 286 in real mode, and only a 386 or later lets a program set any of bits 12-14. Below a
 // 386 it halts, with DOS's flags back as they were. Then it refuses to run when the memory
-// block is smaller than the smallest run needs, puts the stack top at the end of the segment
-// or of the block, whichever comes first, and clears the BSS, for the compiled code
-// addresses its stack through ESP and expects zeroed statics. Both halts print the banner
+// block is smaller than the smallest run needs, puts the stack top above the BSS and its
+// reserve (com.ld), ends the memory the run may use at the end of the segment or of the
+// block, whichever comes first, and clears the BSS, for the compiled code addresses its
+// stack through ESP and expects zeroed statics. Both halts print the banner
 // first, as every run does. Everything before start_on_386 must be 8086 code
 // (check_processor_test.py reads it).
 #include "os/dos/start.h"
 
-uint32_t stack_top;
+uint32_t memory_end;
+uint32_t memory_used;
 
 asm(R"(
     .pushsection .start, "ax"
@@ -73,16 +75,17 @@ start_on_386:
     jae 1f
     movzwl %bx, %edx
     shll $4, %edx
-1:  subl $4, %edx               # the stack top, as __stack_top is for a full segment
+1:  subl $4, %edx               # 32-bit addressing must not pass the end of the segment
     movw %ds, %ax
     movw %ax, %ss
-    movl %edx, %esp
+    movl $__stack_top, %esp
     movw $__bss_start, %di
     movw $__bss_end, %cx
     subw %di, %cx
     xorb %al, %al
     rep stosb
-    movl %edx, stack_top
+    movl %edx, memory_end
+    movl $__heap_start, memory_used
     calll program_main
     movb $0x4c, %ah
     int $0x21
