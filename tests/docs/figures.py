@@ -119,14 +119,15 @@ def program_figures(src, com=None, com_map=None, exe=None):
     if com_map:
         symbols = map_symbols(com_map)
         # The data segment of VEXIL.COM follows its code; the stack reserve lies above its
-        # BSS, and the heap runs from there to 4 bytes below the segment's end.
+        # BSS, and the heap runs from there to 4 bytes below the top of the memory a run may
+        # use (the segment's end or its budget's).
         segment = 0x10000
         figures["data segment"] = (segment, KB)
         figures["least memory"] = (symbols["__min_paragraphs"] * 16, KB)
-        figures["largest memory"] = (symbols["__data_paragraph"] * 16 + segment, KB)
+        figures["largest memory"] = (symbols["__data_paragraph"] * 16 + symbols["__memory_top"], KB)
         # What a launch keeps of an empty heap: the PSP, code, data, BSS and stack.
         figures["kept memory"] = (symbols["__data_paragraph"] * 16 + symbols["__heap_start"], KB)
-        figures["heap dos"] = (segment - 4 - symbols["__heap_start"], KB)
+        figures["heap dos"] = (symbols["__memory_top"] - 4 - symbols["__heap_start"], KB)
         figures["least heap"] = (symbols["__min_heap"], KB)
         figures["stack reserve"] = (symbols["__stack_reserve"], KB)
     return figures

@@ -43,9 +43,10 @@ class MemoryMap:
 
     def heap(self, memory=None):
         """The heap of a run given memory paragraphs (all there is when None): from above the
-        stack reserve to 4 bytes below the end of the data segment or of the memory,
-        whichever comes first."""
-        segment = 0x10000 if memory is None else min(0x10000, (memory - self.symbol["__data_paragraph"]) * 16)
+        stack reserve to 4 bytes below the top of the memory a run may use or the end of the
+        memory, whichever comes first."""
+        top = self.symbol["__memory_top"]
+        segment = top if memory is None else min(top, (memory - self.symbol["__data_paragraph"]) * 16)
         return segment - 4 - self.symbol["__heap_start"]
 
 
@@ -91,7 +92,8 @@ def memory_case(name, source, makefile, memory, used):
     spare and the rounding of the cut, and one paragraph for DOS's record of the block."""
     case = MemoryCase(suite=SUITE, name=name, source=f"generated: {source}", stdout=None, stderr=[], exit=0,
                       memory=memory.smallest + 0x1000 + 1000)
-    kept = memory.symbol["__data_paragraph"] + min(0x1000, (memory.symbol["__heap_start"] + used + 16 + 15) // 16)
+    kept = memory.symbol["__data_paragraph"] + min(memory.symbol["__memory_top"] // 16,
+                                                    (memory.symbol["__heap_start"] + used + 16 + 15) // 16)
     case.stdout = [b"@banner", b"", b"PROBE.COM ", b"BLOCK >= %05d" % (case.memory - kept - 1)]
     case.fixtures = [Fixture("file", "makefile", makefile), Fixture("memory-probe", "probe.com", code=case.memory - kept - 1)]
     return case

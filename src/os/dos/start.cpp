@@ -5,8 +5,8 @@
 // a 286 in real mode, and only a 386 or later lets a program set any of bits 12-14. Below a
 // 386 it halts, with DOS's flags back as they were. Then it refuses to run when the memory
 // block is smaller than the smallest run needs, puts the stack top above the BSS and its
-// reserve (com.ld), ends the memory the run may use at the end of the segment or of the
-// block, whichever comes first, and clears the BSS, for the compiled code addresses its
+// reserve (com.ld), ends the memory the run may use at the end of the segment (or of its
+// budget) or of the block, whichever comes first, and clears the BSS, for the compiled code addresses its
 // stack through ESP and expects zeroed statics. Both halts print the banner
 // first, as every run does. Everything before start_on_386 must be 8086 code
 // (check_processor_test.py reads it).
@@ -70,8 +70,8 @@ start_on_386:
     cmpw $__min_paragraphs, %bx
     jb 2f
     subw $__data_paragraph, %bx # paragraphs of the block from the data segment on
-    movl $0x10000, %edx
-    cmpw $0x1000, %bx
+    movl $__memory_top, %edx
+    cmpw $__memory_top_paragraphs, %bx
     jae 1f
     movzwl %bx, %edx
     shll $4, %edx
