@@ -15,7 +15,8 @@ from fixture_copies import CaseError, check_one_name_each, find_ignoring_case, f
 TAIL_LIMIT = 126
 DOS_NAME = re.compile(r"[A-Za-z0-9_$~!#%&@^()'{}-]{1,8}(\.[A-Za-z0-9_$~!#%&@^()'{}-]{1,3})?")
 FIXTURE_PROGRAMS = {"program": "SHOWTAIL.COM", "fcb-program": "SHOWTAIL.COM",
-                    "processor": "STANDIN.COM", "toucher": "TOUCHER.COM", "memory-probe": "BLOCKSZ.COM"}
+                    "processor": "STANDIN.COM", "toucher": "TOUCHER.COM", "memory-probe": "BLOCKSZ.COM",
+                    "breaker": "BREAKER.COM"}
 # A 2.88 MB floppy with 512 root entries holds a folder for every case at its root.
 DISK_KILOBYTES, DISK_ROOT_SECTORS = 2880, 32
 # The command processor the cases name: DOSBox's own.

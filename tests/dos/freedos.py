@@ -48,6 +48,7 @@ def freedos_disk(folder, name="FREEDOS.IMG", cluster_sectors=None):
 # inherits as standard output (the harness's, as a user's VEXIL >LOG.TXT), and what it
 # redirects them to itself: the file is left empty. DOSBox's shell writes both.
 LOST = "FreeCOM /c loses its built-ins' output to a file"
+STOPPED = "FreeDOS stops a program for Ctrl-C and Ctrl-Break, DOSBox's own DOS does not"
 # The cases whose outcome under FreeDOS differs from that under DOSBox's DOS: {case: (why,
 # the fields FreeDOS gives)}. The FreeDOS run expects these, so that a change shows.
 FINDINGS = {
@@ -65,6 +66,14 @@ FINDINGS = {
         "name on a drive that is not there unfilled", {"stdout": [
             b"@banner", b"", b"BIN\\CC.COM main.c c:util.obj extra", b"[main.c c:util.obj extra]",
             b"FCB1 <0 MAIN     C  >", b"FCB2 <0 " + bytes(8) + b" " + bytes(3) + b">"]}),
+    # DOSBox's own DOS lets a program go on after either key; FreeDOS stops it.
+    "breaks.dos_ctrl_c_of_a_program_started_directly_halts": (STOPPED, {
+        "stdout": [b"@banner", b"", b"BREAKER.COM "], "stderr": [b"", b"Halting - Command executed failed 256"]}),
+    "breaks.dos_ctrl_break_through_the_processor_stops_the_build": (STOPPED, {
+        "stdout": [b"@banner", b"", b"breaker"]}),
+    "breaks.dos_ctrl_c_through_the_processor_is_not_seen": (
+        STOPPED + "; FreeCOM, whose Ctrl-C handler the program inherits, then ends with 0",
+        {"stdout": [b"@banner", b"", b"breaker", b"", b"breaker"]}),
 }
 
 

@@ -22,6 +22,7 @@ from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
 from drive import DOSBOX_PROCESSOR, DiskImage, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402
+from breaks import break_cases  # noqa: E402
 from environment import environment_cases  # noqa: E402
 from passes import pass_cases  # noqa: E402
 from fixture_copies import lay_out  # noqa: E402
@@ -61,7 +62,7 @@ def main():
         return SKIP
 
     cases = read_cases(args.cases) + limit_cases(pathlib.Path(args.vexil).with_suffix(".map"), args.depth)
-    cases += environment_cases() + pass_cases(pathlib.Path(args.vexil).with_suffix(".map"))
+    cases += environment_cases() + pass_cases(pathlib.Path(args.vexil).with_suffix(".map")) + break_cases()
     if freedos:
         cases = as_freedos_shows(cases)
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-dos-"))

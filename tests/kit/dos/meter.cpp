@@ -59,7 +59,9 @@ void meter_start() {
         "pushw %%ds\n\t"
         "pushw %%cs\n\t"
         "popw %%ds\n\t"
-        "leaw %%cs:meter_hook, %%dx\n\t"  // the offset, in the code segment, as the segment check asks
+        "callw 2f\n"  // the hook's offset, from where this code stands
+        "2:\tpopw %%dx\n\t"
+        "addw $meter_hook - 2b, %%dx\n\t"
         "movw $0x2513, %%ax\n\t"
         "int $0x21\n\t"
         "popw %%ds"
