@@ -173,7 +173,10 @@ def main():
         sys.exit("bench: FreeDOS was skipped: no dosbox, or no FreeDOS assets (--freedos, VEXIL_FREEDOS)")
     sys.path.insert(0, str(REPO / "tests" / "dos"))
     from limits import HEAP_OVERHEAD, MemoryMap
-    filler = MemoryMap(dos_dir / "VEXIL.map").heap() - HEAP_OVERHEAD - 64
+    memory = MemoryMap(dos_dir / "VEXIL.map")
+    # A VEXIL.COM older than the stack below the heap: the heap ends the reserve below the top.
+    old_heap = 0x10000 - 4 - memory.symbol.get("__stack_reserve", 0) - memory.symbol["__heap_start"]
+    filler = (memory.heap() if "__memory_top" in memory.symbol else old_heap) - HEAP_OVERHEAD - 64
     chosen = [w for w in workloads(filler) if not args.only or w.name in args.only]
     results = measure(dos_dir, kit_dir, freedos, chosen, args.cluster_sectors)
     clusters = f", clusters of {args.cluster_sectors} sectors" if args.cluster_sectors else ""
