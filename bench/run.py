@@ -8,8 +8,9 @@ and to one (beside the one-thread floor); a 200-rule graph runs beside 0 and 40,
 unrelated files, 1,600 rules over 50 folders, full builds of 1,000 and 2,000 commands
 beside a bare posix_spawn+wait loop, and ladders of diamonds (two targets a level, each
 on both of the level below) of growing height. For VEXIL.COM it counts the DOS calls of a
-no-op and times the no-op in DOSBox against a reference VEXIL.COM. The no-op also runs with
-the read-ahead switched off, and beside a reference vexil when one is given. Prints the medians, the
+no-op, times the no-op in DOSBox against a reference VEXIL.COM and counts the instructions
+and disk reads of no-ops under FreeDOS (bench/freedos_costs.py). The no-op also runs with the
+read-ahead switched off, and beside a reference vexil when one is given. Prints the medians, the
 ratios VEXIL/peer (medians of the ratios within each round), the targets met or missed,
 and VEXIL's peak memory and instruction counts.
 
@@ -21,6 +22,8 @@ usage: bench/run.py [VEXIL] [--reference VEXIL] [--scale X] [--profile] [--dos D
   --profile also prints callgrind's hottest functions of VEXIL for each workload
   --dos     the folder of VEXIL.COM and VEXCALLS.COM (default: src/os/dos of VEXIL's build)
   --dos-reference  an earlier VEXIL.COM to time the DOSBox no-op against (else not timed)
+  --freedos the FreeDOS kernel and FreeCOM (default: ../shared/dos/freedos beside the
+            repository, or VEXIL_FREEDOS), for the no-op's instructions under FreeDOS
 
 Runs are timed one process at a time, in rounds that take every tool in turn, starting one
 further on each round, so a noisy machine disturbs all tools alike. A pinned run pins the
@@ -43,6 +46,7 @@ REPO = os.path.dirname(BENCH)
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(REPO, "tests", "dos"))
 import emulator  # noqa: E402  (the DOSBox start the emulator tests use)
+import freedos_costs as freedos  # noqa: E402  (VEXIL.COM's costs under FreeDOS)
 MAX_MAKEFILE = 65535  # a makefile must stay below 64 KB
 OLD = 1577836800  # 2020-01-01 00:00:00 UTC: every dependent
 NEW = OLD + 3600  # an hour later: every target of the no-op workloads
@@ -356,6 +360,8 @@ def target(text, value, ok):
 class DosDrive:
     """A C: drive whose RUN.BAT runs one batch of commands and then leaves DONE.TXT."""
 
+    boots = False  # DOSBox's own DOS runs it
+
     def __init__(self, root):
         self.root = pathlib.Path(root)
         self.root.mkdir()
@@ -374,6 +380,12 @@ class DosDrive:
 
     def finished(self):
         return (self.root / "DONE.TXT").exists()
+
+
+def dos_call_bound(count):
+    """The most DOS calls the no-op of count targets may make: one per entry of its folder
+    (the makefile and two files a target), plus N+10."""
+    return (2 * count + 1) + count + 10
 
 
 def dos_graph(drive, count):
@@ -417,6 +429,30 @@ def dos_measures(dos_dir, reference, rounds):
         empty = statistics.median(times["none"])
         now, before = (statistics.median(times[k]) - empty for k in ("VEXIL.COM", "BEFORE.COM"))
         return calls, now / before if before > 0 else None
+
+
+# Sectors a cluster of the FreeDOS floppy holds in the second measure: 4 KB, 128 entries of a
+# folder, as on a hard disk (the first takes the tests' 2.88 MB floppy, two sectors).
+LARGE_CLUSTERS = 8
+
+
+def freedos_rows():
+    """The workloads of bench/freedos_costs.py that the report shows: no-ops and start-ups."""
+    return [w for w in freedos.workloads(0)
+            if w.name in ("N50", "N300", "N600", "N600U", "T500", "T1000", "E128", "E1280")]
+
+
+def freedos_measures(dos_dir, folder):
+    """({workload: (instructions, disk reads, ...)} under FreeDOS, or None; why it was skipped)."""
+    assets = freedos.freedos_folder(folder)
+    kit = pathlib.Path(dos_dir).parents[2] / "tests" / "kit" / "dos"
+    if not shutil.which("dosbox") or not assets or not (kit / "HARNESS.COM").exists():
+        return None, "no dosbox, no FreeDOS kernel and FreeCOM (--freedos, VEXIL_FREEDOS), or no test kit"
+    costs = freedos.measure(pathlib.Path(dos_dir), kit, assets, freedos_rows())
+    large = [w for w in freedos_rows() if w.name in ("N300", "N600", "N600U")]
+    costs.update({f"{name}/4K": cost for name, cost in
+                  freedos.measure(pathlib.Path(dos_dir), kit, assets, large, LARGE_CLUSTERS).items()})
+    return costs, ""
 
 
 class Setup:
@@ -551,8 +587,17 @@ def report(s, t):
     print("ladders: " + "; ".join(f"{n} levels {ir:,}" for n, ir in ir_ladder.items()) + " instructions")
     calls, dos_ratio = s.dos
     if calls:
-        print("VEXIL.COM no-op: " + "; ".join(f"{n} targets {c} DOS calls (2N+10 = {2 * n + 10})"
-                                               for n, c in calls.items()))
+        print("VEXIL.COM no-op: " + "; ".join(f"{n} targets {c} DOS calls (E+N+10 = {dos_call_bound(n)}, "
+                                               f"2N+10 = {2 * n + 10})" for n, c in calls.items()))
+    if s.freedos is None:
+        print(f"VEXIL.COM under FreeDOS: skipped ({s.freedos_missing})")
+    else:
+        print(f"VEXIL.COM under FreeDOS (DOSBox cycles=fixed {freedos.CYCLES:,}, core=normal): " + "; ".join(
+            f"{w.title} {s.freedos[w.name][0] / 1e6:.1f} M instructions, {s.freedos[w.name][1]:,} disk reads"
+            for w in freedos_rows()))
+        print("  with clusters of 4 KB: " + "; ".join(
+            f"{w.title} {s.freedos[w.name + '/4K'][0] / 1e6:.1f} M instructions" for w in freedos_rows()
+            if w.name + "/4K" in s.freedos))
     if dos_ratio is not None:
         print(f"VEXIL.COM no-op of 300 targets in DOSBox: {dos_ratio:.3f} of the reference's time")
 
@@ -585,13 +630,28 @@ def report(s, t):
     target(f"L  ladder instructions grow linearly ({LADDER_LEVELS[-1]} levels at most 2.2x {LADDER_LEVELS[-2]})",
            f"{g:.2f}x", g <= 2.2)
     if calls:
-        target("D  at most 2N+10 DOS calls", ", ".join(f"N={n}: {c}" for n, c in calls.items()),
-               all(c is not None and c <= 2 * n + 10 for n, c in calls.items()))
+        target("D  at most one DOS call per entry of the folder, plus N+10", ", ".join(
+            f"N={n}: {c}" for n, c in calls.items()), all(c is not None and c <= dos_call_bound(n)
+                                                          for n, c in calls.items()))
     if dos_ratio is not None:
         target("D  DOSBox no-op at 300 targets at most 0.35 of the reference", f"{dos_ratio:.3f}", dos_ratio <= 0.35)
     if s.reference:
         r = noop.ratio("vexil", "reference")
         target("1  no-op within 5 % of the reference vexil", f"{(r - 1) * 100:+.1f} %", r <= 1.05)
+    if s.freedos is not None:
+        instructions = {name: cost[0] for name, cost in s.freedos.items()}
+        for clusters in ("", "/4K"):
+            where = " (4 KB clusters)" if clusters else ""
+            for name, limit in (("N600U", 40e6), ("N600", 20e6)):
+                title = next(w.title for w in freedos_rows() if w.name == name)
+                cost = instructions[name + clusters]
+                target(f"D  FreeDOS {title} within {limit / 1e6:.0f} M instructions{where}", f"{cost / 1e6:.1f} M",
+                       cost <= limit)
+            # The most targets with a dependent that a heap holds with room for the pass, and half.
+            g = instructions["N600" + clusters] / instructions["N300" + clusters]
+            target(f"D  FreeDOS no-op of 600 targets at most 2.2x 300{where}", f"{g:.2f}x", g <= 2.2)
+        g = instructions["E1280"] / instructions["E128"]
+        target("4  FreeDOS start-up with 1,280 variables at most 10x that with 128", f"{g:.2f}x", g <= 10)
     e = t["env"]
     r = e.ratio(100_000, 10_000)
     target(f"4  start-up with 100,000 variables at most 10x that with 10,000 ({fmt(e.median(10_000))})",
@@ -612,6 +672,7 @@ def main():
     parser.add_argument("--profile", action="store_true")
     parser.add_argument("--dos")
     parser.add_argument("--dos-reference")
+    parser.add_argument("--freedos")
     args = parser.parse_args()
     vexil = os.path.abspath(args.vexil)
     if not os.access(vexil, os.X_OK):
@@ -631,6 +692,7 @@ def main():
         t = time_workloads(s, lambda n: max(3, round(n * args.scale)))
         s.dos = dos_measures(dos_dir, args.dos_reference, max(3, round(5 * args.scale))) \
             if shutil.which("dosbox") else (None, None)
+        s.freedos, s.freedos_missing = freedos_measures(dos_dir, args.freedos)
         report(s, t)
         if args.profile:
             profile(s)

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Makes the DOS distribution: VEXIL.ZIP in the usual DOS package layout (BIN, DOC\\VEXIL
-with the manual, the licence and the example, APPINFO with the package description) and
+with the manual, the licence and the example, APPINFO with the package description, and
+SOURCE\\VEXIL\\SOURCES.ZIP, the release's source tree in a folder vexil-VERSION) and
 VEXIL.IMG, a 1.44 MB FAT12 floppy holding VEXIL.COM, VEXIL.TXT, LICENSE.TXT and the example,
 made with mtools.
 
-Every file, in both, is stamped with the start of the release date, so two builds of one
-release give the same bytes; a DOS clock at any later time finds them older than what
-VEXIL builds from them."""
+Every file, in all three, is stamped with the start of the release date and stands in a
+fixed order, so two builds of one release give the same bytes; a DOS clock at any later
+time finds them older than what VEXIL builds from them."""
 
 import argparse
 import calendar
@@ -36,11 +37,19 @@ def release_time(date):
     return (year, month, day, 0, 0, 0)
 
 
-def layout(args):
+def layout(args, sources_zip=None):
     """[(path in the package, host file)] with "/" between components, folders first."""
-    return [("APPINFO/VEXIL.LSM", pathlib.Path(args.lsm)), ("BIN/VEXIL.COM", pathlib.Path(args.com)),
-            ("DOC/VEXIL/VEXIL.TXT", pathlib.Path(args.manual)),
-            ("DOC/VEXIL/LICENSE.TXT", pathlib.Path(args.licence))] + example_files(args.example, "DOC/VEXIL/EXAMPLE/")
+    files = [("APPINFO/VEXIL.LSM", pathlib.Path(args.lsm)), ("BIN/VEXIL.COM", pathlib.Path(args.com)),
+             ("DOC/VEXIL/VEXIL.TXT", pathlib.Path(args.manual)),
+             ("DOC/VEXIL/LICENSE.TXT", pathlib.Path(args.licence))] + example_files(args.example, "DOC/VEXIL/EXAMPLE/")
+    return files + ([("SOURCE/VEXIL/SOURCES.ZIP", sources_zip)] if sources_zip else [])
+
+
+def source_files(root, listing):
+    """[(path in the source zip, host file)] of the tree's files that listing names, one a
+    line, sorted, in the folder vexil-VERSION."""
+    names = sorted(line for line in pathlib.Path(listing).read_text().splitlines() if line)
+    return [(name, pathlib.Path(root) / name) for name in names]
 
 
 def folders(paths):
@@ -55,6 +64,7 @@ def folders(paths):
 
 
 def write_zip(path, files, date_time):
+    """The zip of files [(name, host file)], each stamped date_time, folders first."""
     temporary = path.with_suffix(".tmp")
     with zipfile.ZipFile(temporary, "w", zipfile.ZIP_DEFLATED) as archive:
         for folder in folders(name for name, _ in files):
@@ -83,7 +93,7 @@ def write_image(path, files, stamp, serial):
     mtools(temporary, stamp, "mmd", "::EXAMPLE")
     with tempfile.TemporaryDirectory() as staging:
         for name, source in files:
-            if name.startswith("APPINFO/"):
+            if name.startswith(("APPINFO/", "SOURCE/")):
                 continue
             staged = pathlib.Path(staging) / name.rsplit("/", 1)[-1]
             shutil.copyfile(source, staged)
@@ -100,12 +110,18 @@ def main():
                             ("--lsm", "the package description VEXIL.LSM"),
                             ("--example", "the folder of the DOS example"),
                             ("--date", "the release date, YYYY-MM-DD"),
+                            ("--source-root", "the root of the source tree"),
+                            ("--source-list", "the tree's files, one a line, relative to its root"),
+                            ("--version", "the release's version, for the sources' folder"),
                             ("--zip", "the VEXIL.ZIP to write"), ("--image", "the VEXIL.IMG to write")):
         parser.add_argument(option, required=True, help=meaning)
     args = parser.parse_args()
     date_time = release_time(args.date)
     stamp = calendar.timegm(date_time)
-    files = layout(args)
+    sources_zip = pathlib.Path(args.zip).with_name("SOURCES.ZIP")
+    write_zip(sources_zip, [(f"vexil-{args.version}/{name}", host)
+                            for name, host in source_files(args.source_root, args.source_list)], date_time)
+    files = layout(args, sources_zip)
     write_zip(pathlib.Path(args.zip), files, date_time)
     write_image(pathlib.Path(args.image), files, stamp, serial=args.date.replace("-", ""))
     return 0

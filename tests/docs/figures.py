@@ -49,6 +49,7 @@ STATEMENTS = [
     (r"\((\d+) KB for its largest heap\)", "largest memory"),
     (r"(?:gives it|With) (\d+) KB (?:of memory )?or more", "largest memory"),
     (r"(?:own memory, at most|has less than) (\d+) KB", "largest memory"),
+    (r"run needs: (\d+) KB for its code, data and stack", "kept memory"),
     (r"a second one of up to (\d+) KB", "data segment"),
     (r"down to (\d+) KB", "least heap"),
     (r"(?:VEXIL\.COM|It) is (about \d+) KB", "VEXIL.COM"),
@@ -64,7 +65,7 @@ STATEMENTS = [
     (r"a path over (\d+) characters", "EXEC path"),
 ]
 # The memory VEXIL.COM needs, which a manual rounds up.
-NEEDED = ("least memory", "largest memory")
+NEEDED = ("least memory", "largest memory", "kept memory")
 # Figures of measurements, which no build fixes: the floppy's size.
 NOT_THE_PROGRAMS = [r"1\.44 MB"]
 # A figure in a unit the program has limits or sizes in.
@@ -117,13 +118,16 @@ def program_figures(src, com=None, com_map=None, exe=None):
         figures["VEXIL.EXE"] = (exe.stat().st_size, KB)
     if com_map:
         symbols = map_symbols(com_map)
-        # The data segment of VEXIL.COM follows its code; its stack top lies 4 bytes below
-        # its end, and the heap ends the stack reserve below that.
+        # The data segment of VEXIL.COM follows its code; the stack reserve lies above its
+        # BSS, and the heap runs from there to 4 bytes below the top of the memory a run may
+        # use (the segment's end or its budget's).
         segment = 0x10000
         figures["data segment"] = (segment, KB)
         figures["least memory"] = (symbols["__min_paragraphs"] * 16, KB)
-        figures["largest memory"] = (symbols["__data_paragraph"] * 16 + segment, KB)
-        figures["heap dos"] = (segment - 4 - symbols["__stack_reserve"] - symbols["__heap_start"], KB)
+        figures["largest memory"] = (symbols["__data_paragraph"] * 16 + symbols["__memory_top"], KB)
+        # What a launch keeps of an empty heap: the PSP, code, data, BSS and stack.
+        figures["kept memory"] = (symbols["__data_paragraph"] * 16 + symbols["__heap_start"], KB)
+        figures["heap dos"] = (symbols["__memory_top"] - 4 - symbols["__heap_start"], KB)
         figures["least heap"] = (symbols["__min_heap"], KB)
         figures["stack reserve"] = (symbols["__stack_reserve"], KB)
     return figures

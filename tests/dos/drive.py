@@ -15,9 +15,12 @@ from fixture_copies import CaseError, check_one_name_each, find_ignoring_case, f
 TAIL_LIMIT = 126
 DOS_NAME = re.compile(r"[A-Za-z0-9_$~!#%&@^()'{}-]{1,8}(\.[A-Za-z0-9_$~!#%&@^()'{}-]{1,3})?")
 FIXTURE_PROGRAMS = {"program": "SHOWTAIL.COM", "fcb-program": "SHOWTAIL.COM",
-                    "processor": "STANDIN.COM", "toucher": "TOUCHER.COM"}
+                    "processor": "STANDIN.COM", "toucher": "TOUCHER.COM", "memory-probe": "BLOCKSZ.COM",
+                    "breaker": "BREAKER.COM"}
 # A 2.88 MB floppy with 512 root entries holds a folder for every case at its root.
 DISK_KILOBYTES, DISK_ROOT_SECTORS = 2880, 32
+# The command processor the cases name: DOSBox's own.
+DOSBOX_PROCESSOR = "Z:\\COMMAND.COM"
 
 
 def dos_path(path):
@@ -37,6 +40,7 @@ class HostFolder:
     by name."""
 
     mount = []
+    boots = False
 
     def __init__(self, root):
         self.root = root
@@ -62,17 +66,21 @@ class HostFolder:
 
 class DiskImage:
     """A FAT image on C: as the run drive A:. mtools writes every file before the emulator
-    starts, in the order asked, and reads the results after it has ended."""
+    starts, in the order asked, and reads the results after it has ended. With a boot
+    sector it is a boot floppy that the emulator boots in place of its own DOS, and RUN.BAT
+    stands on it (boots)."""
 
-    def __init__(self, root, name, image=None):
-        """A fresh image named name, or a copy of the image given."""
+    def __init__(self, root, name, image=None, boot_sector=None, cluster_sectors=None):
+        """A fresh image named name (of clusters of cluster_sectors when given), or a copy of
+        the image given."""
         self.image = FatImage(root / name)
         self.copied = bool(image)
         if image:
             self.image.path.write_bytes(pathlib.Path(image).read_bytes())
         else:
-            self.image.format(DISK_KILOBYTES, "CASES", DISK_ROOT_SECTORS)
-        self.mount = [f"imgmount a C:\\{name} -t floppy", "a:"]
+            self.image.format(DISK_KILOBYTES, "CASES", DISK_ROOT_SECTORS, boot_sector, cluster_sectors)
+        self.boots = bool(boot_sector)
+        self.mount = [] if self.boots else [f"imgmount a C:\\{name} -t floppy", "a:"]
         self.folders = set()  # the folders made so far
 
     def make_folder(self, path, stamp):
@@ -96,11 +104,16 @@ class DiskImage:
     def read(self, path):
         return self.image.read(path)
 
+    def delete(self, path):
+        self.image.delete(path)
+
 
 class Drive:
-    def __init__(self, root, testkit, store=None, vexil=None):
+    def __init__(self, root, testkit, store=None, vexil=None, processor=DOSBOX_PROCESSOR, counting=None):
         """C: in the new folder root, the run drive store (C: itself when none is given),
-        holding a copy of vexil unless it holds VEXIL.COM already."""
+        holding a copy of vexil unless it holds VEXIL.COM already, and of counting
+        (VEXCALLS.COM) when given; processor is the path of the command processor that the
+        runs' COMSPEC=Z:\\COMMAND.COM stands for."""
         self.root = pathlib.Path(root)
         self.root.mkdir(parents=True)
         self.store = store(self.root) if store else HostFolder(self.root)
@@ -109,19 +122,23 @@ class Drive:
             self.store.make_folder(folder, DEFAULT_STAMP)
         if vexil:
             self.store.write("VEXIL.COM", pathlib.Path(vexil).read_bytes(), DEFAULT_STAMP)
+        if counting:
+            self.store.write("VEXCALLS.COM", pathlib.Path(counting).read_bytes(), DEFAULT_STAMP)
         self.store.write("HARNESS.COM", (self.testkit / "HARNESS.COM").read_bytes(), DEFAULT_STAMP)
         self.batch = []
+        # The runs' command processor: the emulator's own, or that of the DOS it boots.
+        self.processor = processor
 
-    def add_run(self, key, args, env, folder=None, memory=None):
-        """Has RUN.BAT run VEXIL.COM in folder KEY (or the one given) with the arguments and
-        exactly env, and with only memory paragraphs when that is given; the results go to
-        OUT under KEY."""
+    def add_run(self, key, args, env, folder=None, memory=None, program="VEXIL.COM"):
+        """Has RUN.BAT run VEXIL.COM (or the program of the root given) in folder KEY (or the
+        one given) with the arguments and exactly env, and with only memory paragraphs when
+        that is given; the results go to OUT under KEY."""
         folder = folder or key
         tail = (" " + " ".join(args)) if args else ""
         if len(tail) > TAIL_LIMIT:
             raise CaseError(f"the arguments make a tail of {len(tail)} characters, more than DOS holds")
         self.store.make_folder(folder, DEFAULT_STAMP)
-        lines = ["\\VEXIL.COM", tail] + env
+        lines = ["\\" + program, tail] + [s.replace(DOSBOX_PROCESSOR, self.processor) for s in env]
         self.store.write(f"CTL/{key}.TXT", "\n".join(lines).encode("latin-1") + b"\n", DEFAULT_STAMP)
         self.batch += [f"cd \\{dos_path(folder)}", f"\\HARNESS.COM {key}" + (f" {memory}" if memory else "")]
 
@@ -132,7 +149,8 @@ class Drive:
             data = fixture_bytes(fixture, self.program_of)
             self.store.write(f"{key}/{fixture.path}", data, fixture.stamp, fixture.attributes, fixture.nanoseconds)
         # A case made from VEXIL.COM's limits may give it less memory than there is.
-        self.add_run(key, case.args, case.env, memory=getattr(case, "memory", None))
+        self.add_run(key, case.args, case.env, memory=getattr(case, "memory", None),
+                     program=getattr(case, "program", None) or "VEXIL.COM")
 
     def program_of(self, fixture):
         if fixture.kind == "toucher":
@@ -144,12 +162,25 @@ class Drive:
     def write_batch(self):
         """Writes RUN.BAT for the runs added since the last one, and clears the way for the
         next emulator start: its own runs, and no DONE.TXT of an earlier start."""
-        lines = ["@echo off"] + self.store.mount + self.batch + ["c:", "cd \\", "echo done>C:\\DONE.TXT"]
-        (self.root / "RUN.BAT").write_bytes("\r\n".join(lines).encode("latin-1") + b"\r\n")
+        home = "a:" if self.boots else "c:"
+        lines = ["@echo off"] + self.store.mount + self.batch + [home, "cd \\", f"echo done>{home}\\DONE.TXT"]
+        batch = "\r\n".join(lines).encode("latin-1") + b"\r\n"
         self.batch = []
-        (self.root / "DONE.TXT").unlink(missing_ok=True)
+        if self.boots:
+            self.store.write("RUN.BAT", batch, DEFAULT_STAMP)
+            self.store.delete("DONE.TXT")
+        else:
+            (self.root / "RUN.BAT").write_bytes(batch)
+            (self.root / "DONE.TXT").unlink(missing_ok=True)
+
+    @property
+    def boots(self):
+        """Whether the run drive is a boot floppy that the emulator boots."""
+        return self.store.boots
 
     def finished(self):
+        if self.boots:
+            return self.store.read("DONE.TXT") is not None
         return (self.root / "DONE.TXT").exists()
 
     def result(self, key):

@@ -21,10 +21,15 @@ class FatImage:
         return subprocess.run([command[0], "-i", str(self.path), *command[1:]], env=env,
                               capture_output=True, check=not capture)
 
-    def format(self, kilobytes, label, root_sectors):
-        """A fresh floppy of that size whose root folder takes root_sectors (16 entries each)."""
+    def format(self, kilobytes, label, root_sectors, boot_sector=None, cluster_sectors=None):
+        """A fresh floppy of that size whose root folder takes root_sectors (16 entries each),
+        with the boot sector given (its code; mformat writes the disk's own figures into it)
+        and clusters of cluster_sectors sectors (mformat's choice for the size when None)."""
         self.path.unlink(missing_ok=True)
-        self._run("mformat", "-C", "-f", str(kilobytes), "-r", str(root_sectors), "-v", label, "::")
+        boot = ["-B", str(boot_sector)] if boot_sector else []
+        cluster = ["-c", str(cluster_sectors)] if cluster_sectors else []
+        self._run("mformat", "-C", "-f", str(kilobytes), "-r", str(root_sectors), *cluster, "-v", label, *boot,
+                  "::")
 
     def make_folder(self, path, stamp=None):
         self._run("mmd", "::" + path.upper(), stamp=stamp)
@@ -40,9 +45,25 @@ class FatImage:
             os.utime(staged, (stamp, stamp))
             self._run("mcopy", "-m", "-o", str(staged), "::" + path.upper())
 
+    def write_many(self, folder, files):
+        """Writes the files [(name, data, stamp)] into folder (which must exist) with one
+        mtools call, their entries in the order given."""
+        with tempfile.TemporaryDirectory() as staging:
+            staged = []
+            for name, data, stamp in files:
+                path = pathlib.Path(staging) / name.upper()
+                path.write_bytes(data)
+                os.utime(path, (stamp, stamp))
+                staged.append(str(path))
+            self._run("mcopy", "-m", "-o", *staged, "::" + folder.upper() + "/")
+
     def set_attributes(self, path, *flags):
         """Sets attributes with mattrib's flags, such as "+h" or "+s"."""
         self._run("mattrib", *flags, "::" + path.upper())
+
+    def delete(self, path):
+        """Removes the file at path, if it is there."""
+        self._run("mdel", "::" + path.upper(), capture=True)
 
     def read(self, path):
         """The bytes of the file at path, or None when there is no such file."""

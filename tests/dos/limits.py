@@ -1,7 +1,8 @@
 """Cases made from VEXIL.COM's own limits, which a case file could only copy and let drift:
-the memory map the link made (read from VEXIL.map: the heap between the BSS and the stack
-reserve, and the memory the smallest run needs), the nesting depth the stack reserve holds
-(given by the build), and the number of rules the manuals promise that a heap holds."""
+the memory map the link made (read from VEXIL.map: the heap above the stack reserve, the
+memory the smallest run needs, and what a launch keeps of it), the nesting depth the stack
+reserve holds (given by the build), and the number of rules the manuals promise that a
+heap holds."""
 
 import dataclasses
 import pathlib
@@ -20,6 +21,9 @@ PROMISED_RULES = [("rules_with_a_command", 800, ["o{0} : c{0}", "\tT -c c{0}"]),
                   ("rules_with_a_dependent", 1100, ["o{0} : c{0}"]),
                   ("rules_with_neither", 1500, ["o{0} :"])]
 PATH_AND_COMSPEC = ["PATH=C:\\DOS;C:\\BIN", "COMSPEC=C:\\COMMAND.COM"]
+# Bytes a two-line makefile's run takes from the heap at most: the makefile's text, its
+# target and command, the PATH macro and the search path, with room to spare.
+SMALL_HEAP_USED = 512
 ALL_UP_TO_DATE = [b"ALL.TXT  Already up to date"]
 TOO_LARGE = [b"Halting - Out of memory,  makefile too large"]
 
@@ -38,11 +42,12 @@ class MemoryMap:
         self.smallest = self.symbol["__min_paragraphs"]
 
     def heap(self, memory=None):
-        """The heap of a run given memory paragraphs (all there is when None): it ends the
-        stack reserve below the stack top, 4 bytes below the end of the data segment or of
-        the memory, whichever comes first."""
-        segment = 0x10000 if memory is None else min(0x10000, (memory - self.symbol["__data_paragraph"]) * 16)
-        return segment - 4 - self.symbol["__stack_reserve"] - self.symbol["__heap_start"]
+        """The heap of a run given memory paragraphs (all there is when None): from above the
+        stack reserve to 4 bytes below the top of the memory a run may use or the end of the
+        memory, whichever comes first."""
+        top = self.symbol["__memory_top"]
+        segment = top if memory is None else min(top, (memory - self.symbol["__data_paragraph"]) * 16)
+        return segment - 4 - self.symbol["__heap_start"]
 
 
 def makefile_of_size(size):
@@ -81,6 +86,19 @@ def chain_case(name, length, stdout, stderr, exit_code):
     return case
 
 
+def memory_case(name, source, makefile, memory, used):
+    """A run given memory paragraphs whose one line starts the memory probe, which must get
+    all the run does not keep: code, data, stack and the used bytes of the heap, with the
+    spare and the rounding of the cut, and one paragraph for DOS's record of the block."""
+    case = MemoryCase(suite=SUITE, name=name, source=f"generated: {source}", stdout=None, stderr=[], exit=0,
+                      memory=memory.smallest + 0x1000 + 1000)
+    kept = memory.symbol["__data_paragraph"] + min(memory.symbol["__memory_top"] // 16,
+                                                    (memory.symbol["__heap_start"] + used + 16 + 15) // 16)
+    case.stdout = [b"@banner", b"", b"PROBE.COM ", b"BLOCK >= %05d" % (case.memory - kept - 1)]
+    case.fixtures = [Fixture("file", "makefile", makefile), Fixture("memory-probe", "probe.com", code=case.memory - kept - 1)]
+    return case
+
+
 def limit_cases(map_file, depth):
     memory = MemoryMap(map_file)
     heap, smallest_heap = memory.heap(), memory.heap(memory.smallest)
@@ -95,7 +113,11 @@ def limit_cases(map_file, depth):
                   memory.smallest),
         heap_case("dos_least_memory_halts_past_its_heap", smallest_heap, TOO_LARGE, 255, memory.smallest),
         makefile_case("dos_less_than_the_least_memory", f"{memory.smallest - 1} paragraphs of memory",
-                      makefile_of_size(64), [], [b"Halting - Not enough memory"], 255, memory.smallest - 1),
+                      makefile_of_size(64), [b"@banner"], [b"Halting - Not enough memory"], 255, memory.smallest - 1),
+        memory_case("dos_a_program_gets_what_a_small_heap_leaves", "a two-line makefile and more memory than a "
+                    "full heap takes", b"all :\n\tprobe\n", memory, SMALL_HEAP_USED),
+        memory_case("dos_a_program_gets_what_a_full_heap_leaves", "a heap-filling makefile",
+                    b"#" * (heap - HEAP_OVERHEAD - 14) + b"\nall :\n\tprobe\n", memory, heap),
         chain_case("dos_chain_as_deep_as_the_limit", depth,
                    [b"@banner", b"", b"SHOW.COM deep", b"[deep]"], [], 0),
         chain_case("dos_chain_deeper_than_the_limit", depth + 1, [b"@banner"],

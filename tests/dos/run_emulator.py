@@ -20,9 +20,13 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent))  # the modules beside thi
 sys.path.insert(0, str(pathlib.Path(__file__).parents[1] / "pylib"))  # the shared reader
 from case_reader import read_cases  # noqa: E402
 from compare import judge  # noqa: E402
-from drive import DiskImage, Drive  # noqa: E402
+from drive import DOSBOX_PROCESSOR, DiskImage, Drive  # noqa: E402
 from emulator import log_tail, start  # noqa: E402
+from breaks import break_cases  # noqa: E402
+from environment import environment_cases  # noqa: E402
+from passes import pass_cases  # noqa: E402
 from fixture_copies import lay_out  # noqa: E402
+from freedos import PROCESSOR as FREECOM, as_freedos_shows, freedos_disk, freedos_folder  # noqa: E402
 from limits import limit_cases  # noqa: E402
 from script_edges import SKIP, missing, options  # noqa: E402
 
@@ -42,22 +46,37 @@ def main():
     parser = options(__doc__, [("--vexil", "the built VEXIL.COM, with VEXIL.map beside it"),
                                ("--testkit", "folder of HARNESS.COM and the fixture programs"),
                                ("--cases", "the shared case folder"),
-                               ("--banner", "the banner line VEXIL prints first")])
+                               ("--banner", "the banner line VEXIL prints first"),
+                               ("--counting", "VEXCALLS.COM, VEXIL.COM that counts its DOS calls")])
     parser.add_argument("--depth", required=True, type=int, help="the deepest nesting VEXIL.COM takes")
     parser.add_argument("--disk", action="store_true", help="run the cases on a FAT disk image")
+    parser.add_argument("--freedos", metavar="DIR", help="run the cases under the FreeDOS kernel and FreeCOM of "
+                        "DIR, booted from a FAT disk image")
     parser.add_argument("--keep", help="leave the drive and the emulator's log in this new folder")
     args = parser.parse_args()
     if missing(shutil.which("dosbox"), "dosbox is not installed, so VEXIL.COM cannot be tested in the emulator"):
         return SKIP
+    freedos = args.freedos and freedos_folder(args.freedos)
+    if args.freedos and missing(freedos, f"the FreeDOS kernel and FreeCOM are not in {args.freedos}, so the "
+                                         "cases did not run under FreeDOS"):
+        return SKIP
 
     cases = read_cases(args.cases) + limit_cases(pathlib.Path(args.vexil).with_suffix(".map"), args.depth)
+    cases += environment_cases() + pass_cases(pathlib.Path(args.vexil).with_suffix(".map")) + break_cases()
+    if freedos:
+        cases = as_freedos_shows(cases)
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="vexil-dos-"))
     work.mkdir(parents=True, exist_ok=True)
-    if args.disk:
+    processor = DOSBOX_PROCESSOR
+    if freedos:
+        # dos-freedos: a platform only the generated cases name (tests/dos/passes.py).
+        platforms, store, processor = ("dos", "dos-disk", "dos-freedos"), freedos_disk(freedos), FREECOM
+    elif args.disk:
         platforms, store = ("dos", "dos-disk"), (lambda root: DiskImage(root, "CASES.IMG"))
     else:
         platforms, store = ("dos", "dos-folder"), None
-    drive = Drive(work / "drive", args.testkit, store=store, vexil=args.vexil)
+    drive = Drive(work / "drive", args.testkit, store=store, vexil=args.vexil, processor=processor,
+                  counting=args.counting)
     failed = {}
     planned, skipped = lay_out(cases, platforms, drive, failed)
     drive.write_batch()

@@ -4,9 +4,13 @@
 #pragma once
 #include <stdint.h>
 
-// Cuts this program's memory block down to the paragraph above its stack top (4Ah), so
-// that a program started next gets the rest; false when DOS refused.
+// Cuts this program's memory block down to the paragraph above the memory it uses (4Ah),
+// with a few bytes to spare, so that a program started next gets the rest, and ends the
+// memory the heap may take there; false when DOS refused.
 bool keep_own_memory();
+
+// Copies text with its NUL when it has at most limit characters; its length goes to length.
+bool copy_at_most(char* dest, unsigned limit, const char* text, unsigned& length);
 
 // Starts the program at path (at most 44 characters) with the tail (at most 126) and a
 // copy of the environment block at segment environment; returns the launch status.

@@ -1,24 +1,20 @@
-// The heap: a bump allocator over the bytes between the end of the BSS, placed by the
-// linker script, and the stack reserve below the stack top the start chose. The emulator
-// does not stop a program at the end of its memory, so every request is checked against
-// that limit.
+// The heap: a bump allocator over the bytes between its start, placed by the linker script
+// above the stack, and the end of the memory the run may use. The emulator does not stop a
+// program at the end of its memory, so every request is checked against that end.
 #include "platform/heap.h"
 
+#include "os/dos/heap_mark.h"
 #include "os/dos/start.h"
 
-extern "C" char __heap_start[], __stack_reserve[];
-
-namespace {
-
-unsigned heap_used;
-
-}  // namespace
-
 void* heap_alloc(unsigned size) {
-    unsigned limit = stack_top - reinterpret_cast<uintptr_t>(__stack_reserve);
-    unsigned free_bytes = limit - reinterpret_cast<uintptr_t>(__heap_start) - heap_used;
-    if (size > free_bytes) return nullptr;
-    void* block = __heap_start + heap_used;
-    heap_used += size;
+    if (size > memory_end - memory_used) return nullptr;
+    void* block = reinterpret_cast<void*>(static_cast<uintptr_t>(memory_used));
+    memory_used += size;
     return block;
+}
+
+unsigned heap_mark() { return memory_used; }
+
+void heap_release(unsigned mark) {
+    if (mark < memory_used) memory_used = mark;
 }

@@ -1,17 +1,20 @@
 // Program launch through EXEC. Only CS survives EXEC, and the data segment lies a fixed
 // number of paragraphs above it, so that is where DS, ES and SS come back from; the
 // caller's ESP and EBP wait in the data segment. The memory block is cut down to the
-// paragraph above the stack top first (4Ah), a temporary stack at PSP offset 100h carries
-// the EXEC call, and the status comes from 4Dh.
+// paragraph above the memory in use first (4Ah): code, data, the stack with its reserve and
+// the heap's blocks. A temporary stack at PSP offset 100h carries the EXEC call, and the
+// status comes from 4Dh.
 #include "os/dos/exec.h"
 
 #include "os/dos/dos.h"
 #include "os/dos/start.h"
-#include "platform/launch.h"
 
 namespace {
 
-enum { EXEC_PATH_SIZE = 45, EXEC_TAIL_SIZE = 129, TAIL_LIMIT = 126, ENVIRONMENT_SEGMENT = 0x2c };
+enum { EXEC_PATH_SIZE = 45, EXEC_TAIL_SIZE = 129, TAIL_LIMIT = 126 };
+// Bytes kept above the memory in use when the block is cut: a line for the processor may
+// yet make the COMSPEC macro (a MacroEntry) when no environment string gave it.
+enum { KEPT_SPARE = 16 };
 enum : uint16_t { PARSE_SKIP_SEPARATORS = 0x2901 };
 
 struct FarPointer {
@@ -42,14 +45,6 @@ struct LaunchArea {
 LaunchArea area;
 
 extern "C" char __data_paragraph[];
-
-// Copies text with its NUL when it has at most limit characters; its length goes to length.
-bool copy_at_most(char* dest, unsigned limit, const char* text, unsigned& length) {
-    for (length = 0; text[length]; ++length)
-        if (length == limit) return false;
-    for (unsigned i = 0; i <= length; ++i) dest[i] = text[i];
-    return true;
-}
 
 FarPointer far_to(const void* pointer) { return FarPointer{near_offset(pointer), data_segment()}; }
 
@@ -92,9 +87,18 @@ bool run_exec() {
 
 }  // namespace
 
+bool copy_at_most(char* dest, unsigned limit, const char* text, unsigned& length) {
+    for (length = 0; text[length]; ++length)
+        if (length == limit) return false;
+    for (unsigned i = 0; i <= length; ++i) dest[i] = text[i];
+    return true;
+}
+
 bool keep_own_memory() {
-    uint16_t paragraphs =
-        static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__data_paragraph) + ((stack_top + 15) >> 4));
+    // The paragraph above the memory in use and its spare, within the block as it is.
+    uint32_t end = (memory_used + KEPT_SPARE + 15) & ~15u;
+    if (end > memory_end + 4) end = memory_end + 4;
+    uint16_t paragraphs = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__data_paragraph) + (end >> 4));
     bool refused;
     asm volatile(
         "movw %%cs, %%ax\n\t"
@@ -106,6 +110,7 @@ bool keep_own_memory() {
         : "=@ccc"(refused), "+b"(paragraphs)
         :
         : "eax", "memory", "cc");
+    if (!refused && end - 4 < memory_end) memory_end = end - 4;
     return !refused;
 }
 
@@ -125,17 +130,4 @@ int exec_program(const char* path, const char* tail, uint16_t environment) {
     DosRegs status{0x4d00, 0, 0, 0, 0, 0};
     dos_call(status);
     return status.ax;
-}
-
-LaunchStatus launch_program(const char* path, const char* tail) {
-    int status = exec_program(path, tail, psp_word(ENVIRONMENT_SEGMENT));
-    return status == -1 ? LaunchStatus{false, 0} : LaunchStatus{true, static_cast<uint16_t>(status)};
-}
-
-LaunchStatus launch_processor(const char* path, const char* line) {
-    char tail[TAIL_LIMIT + 1] = "/c ";
-    unsigned length;
-    // An empty COMSPEC names no processor.
-    if (!*path || !copy_at_most(tail + 3, TAIL_LIMIT - 3, line, length)) return LaunchStatus{false, 0};
-    return launch_program(path, tail);
 }

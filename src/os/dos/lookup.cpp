@@ -2,11 +2,13 @@
 // that DOS sets at the start (reached through CS), so that it is set (1Ah) only after a
 // started program changed it: each search copies its result, the state for find next included, into the caller's
 // record, and a find next copies the record back first, so searches in different records
-// never disturb each other. Attribute 0: ordinary files only.
+// never disturb each other. Attribute 0: ordinary files only. A plain name the makefile
+// foresaw may be answered by a pass over its folder instead (folder_pass.h).
 #include "platform/lookup.h"
 
 #include "base/names.h"
 #include "os/dos/dos.h"
+#include "os/dos/folder_pass.h"
 
 static_assert(sizeof(FindRecord) == 43, "a FindRecord must be exactly the DOS transfer area");
 
@@ -35,10 +37,13 @@ FindResult search(FindRecord* record, DosRegs regs) {
 FindResult find_first_entry(FindRecord* record, const char* pattern) {
     // DOS answers a device name, in any folder, with the device's own entry.
     if (names_a_device(pattern)) return FIND_NONE;
+    FindResult passed;
+    if (passed_answer(record, pattern, &passed)) return passed;
     return search(record, DosRegs{0x4e00, 0, 0, near_offset(pattern), 0, 0});
 }
 
 FindResult find_next_entry(FindRecord* record) {
+    if (answered_by_pass(record)) return FIND_NONE;
     psp_write(PSP_TRANSFER_AREA, record, sizeof *record);
     return search(record, DosRegs{0x4f00, 0, 0, 0, 0, 0});
 }

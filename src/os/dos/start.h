@@ -5,7 +5,9 @@
 
 extern "C" int program_main();
 
-// The offset of the stack top in the data segment, 4 bytes below its end or the end of the
-// memory block, set by the start: the heap ends the stack reserve below it, and a launch
-// keeps the block up to it.
-extern "C" uint32_t stack_top;
+// Offsets in the data segment, set by the start: the end of the memory the run may use (4
+// bytes below the end of the segment or of the memory block), and the end of what it uses,
+// the top of the heap (its start, above the stack, until a block is taken). The heap takes
+// its blocks between the two; a launch keeps the block up to what is used and brings the
+// end down with it.
+extern "C" uint32_t memory_end, memory_used;

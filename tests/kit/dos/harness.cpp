@@ -2,21 +2,25 @@
 // may give the paragraphs of memory the program gets ("KEY 3058"; all there is without);
 // \CTL\KEY.TXT holds the program path, the command tail and the environment strings, one
 // a line. The program runs with exactly that environment, its standard output and error
-// redirected to \OUT\KEY.OUT and \OUT\KEY.ERR; the launch status goes to \OUT\KEY.XIT.
+// redirected to \OUT\KEY.OUT and \OUT\KEY.ERR; the launch status goes to \OUT\KEY.XIT,
+// and the run's cost (timer counts and BIOS disk reads, kit/dos/meter.h) to \OUT\KEY.CST.
 #include "kit/common/control.h"
+#include "kit/dos/meter.h"
 #include "os/dos/dos.h"
 #include "os/dos/exec.h"
 #include "os/dos/start.h"
 
 namespace {
 
-enum { KEY_SIZE = 9, PATH_SIZE = 32, CONTROL_SIZE = 16384, BLOCK_SIZE = 16384 };
+// The environment is built in place, over the control text it comes from: DOS's largest
+// block (32 KB) fits, with the two lines before it.
+enum { KEY_SIZE = 9, PATH_SIZE = 32, PROGRAM_SIZE = 80, TAIL_SIZE = 128, BLOCK_SIZE = 32768 };
+enum { CONTROL_SIZE = BLOCK_SIZE + PROGRAM_SIZE + TAIL_SIZE };
 // Paragraphs that hold the largest environment the harness builds, with the program path
 // EXEC puts after it.
 enum : uint16_t { ENVIRONMENT_PARAGRAPHS = (BLOCK_SIZE + 128) / 16 };
 
-char control[CONTROL_SIZE + 1];
-alignas(16) char environment[BLOCK_SIZE + 3];
+alignas(16) char control[CONTROL_SIZE + 3];
 
 void case_path(char* path, const char* folder, const char* key, const char* extension) {
     path[0] = '\0';
@@ -36,20 +40,37 @@ uint16_t duplicate(uint16_t handle) { return dos_result(0x4500, handle, 0, nullp
 void force_duplicate(uint16_t from, uint16_t to) { dos_result(0x4600, from, to, nullptr); }
 void close_file(uint16_t handle) { dos_result(0x3e00, handle, 0, nullptr); }
 
-void write_status(const char* path, int status) {
-    char digits[8];
-    char text[10];
-    unsigned n = 0, count = 0;
-    unsigned value = static_cast<unsigned>(status < 0 ? -status : status);
-    if (status < 0) text[n++] = '-';
+// Appends the decimal digits of value at text[n]; the new length.
+unsigned put_number(char* text, unsigned n, uint32_t value) {
+    char digits[10];
+    unsigned count = 0;
     do {
         digits[count++] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value);
     while (count) text[n++] = digits[--count];
+    return n;
+}
+
+void write_text(const char* path, const char* text, unsigned length) {
     uint16_t handle = create_file(path);
-    dos_result(0x4000, handle, static_cast<uint16_t>(n), text);
+    dos_result(0x4000, handle, static_cast<uint16_t>(length), text);
     close_file(handle);
+}
+
+void write_status(const char* path, int status) {
+    char text[12];
+    unsigned n = 0;
+    if (status < 0) text[n++] = '-';
+    n = put_number(text, n, static_cast<uint32_t>(status < 0 ? -status : status));
+    write_text(path, text, n);
+}
+
+void write_cost(const char* path, RunCost cost) {
+    char text[24];
+    unsigned n = put_number(text, 0, cost.timer_counts);
+    text[n++] = ' ';
+    write_text(path, text, put_number(text, n, cost.disk_reads));
 }
 
 // A memory block call that takes the block's segment in ES: resize (4Ah) or free (49h);
@@ -102,10 +123,20 @@ uint16_t number_at(unsigned offset) {
     return value;
 }
 
-// The environment block of the remaining lines, as the segment EXEC takes.
+// The environment block of the remaining lines, as the segment EXEC takes, built from the
+// start of the control text on: it never overtakes the lines it is copied from.
 uint16_t build_environment(char* cursor) {
-    environment_block(cursor, environment);
-    return static_cast<uint16_t>(data_segment() + (near_offset(environment) >> 4));
+    environment_block(cursor, control);
+    return static_cast<uint16_t>(data_segment() + (near_offset(control) >> 4));
+}
+
+// Copies a line that the environment will overwrite; false when it does not fit.
+bool keep_line(char* dest, unsigned size, const char* line) {
+    unsigned n = 0;
+    for (; line[n]; ++n)
+        if (n + 1 == size) return false;
+    for (unsigned i = 0; i <= n; ++i) dest[i] = line[i];
+    return true;
 }
 
 }  // namespace
@@ -126,8 +157,10 @@ extern "C" int program_main() {
     case_path(path, "\\CTL\\", key, ".TXT");
     if (!read_control(path, control, CONTROL_SIZE) || (memory && !leave_memory(memory))) return 1;
     char* cursor = control;
-    const char* program = next_line(cursor);
-    const char* tail = next_line(cursor);
+    char program[PROGRAM_SIZE], tail[TAIL_SIZE];
+    if (!keep_line(program, sizeof program, next_line(cursor)) ||
+        !keep_line(tail, sizeof tail, next_line(cursor)))
+        return 1;
     uint16_t block = build_environment(cursor);
 
     case_path(path, "\\OUT\\", key, ".OUT");
@@ -140,7 +173,9 @@ extern "C" int program_main() {
     force_duplicate(err, 2);
     close_file(out);
     close_file(err);
+    meter_start();
     int status = exec_program(program, tail, block);
+    RunCost cost = meter_stop();
     force_duplicate(saved_out, 1);
     force_duplicate(saved_err, 2);
     close_file(saved_out);
@@ -148,5 +183,7 @@ extern "C" int program_main() {
 
     case_path(path, "\\OUT\\", key, ".XIT");
     write_status(path, status);
+    case_path(path, "\\OUT\\", key, ".CST");
+    write_cost(path, cost);
     return 0;
 }

@@ -1,10 +1,11 @@
 // The program fixture: prints "[TAIL]" and exits with the code of its setting. A setting
 // that ends in " fcb" also prints the two FCBs EXEC filled from the tail, as drive number,
 // name and extension, which is what a program reading its arguments through FCBs sees:
-// "FCB1 <0 A       C  >".
+// "FCB1 <0 A       C  >", every byte as it stands (a name DOS left unfilled shows NULs).
 #include "kit/dos/fixture.h"
 #include "os/dos/dos.h"
 #include "os/dos/start.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void print_fcb(const char* label, uint16_t offset) {
         line[8 + i] = static_cast<char>(psp_byte(static_cast<uint16_t>(offset + 1 + i)));
     for (int i = 0; i < 3; ++i)
         line[17 + i] = static_cast<char>(psp_byte(static_cast<uint16_t>(offset + 9 + i)));
-    print(line);
+    write_handle(HANDLE_OUT, line, sizeof line - 1);
 }
 
 }  // namespace
