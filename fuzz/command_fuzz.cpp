@@ -9,7 +9,7 @@
 
 #include "base/flags.h"
 #include "halt_check.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 #include "rules/environment.h"
 #include "runner/execute.h"
 #include "runner/processor.h"

@@ -14,7 +14,7 @@
 #include "driver/driver.h"
 #include "fake_platform.h"
 #include "os/common/dos_match.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 
 namespace {
 

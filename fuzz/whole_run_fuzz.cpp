@@ -26,7 +26,7 @@
 #include "driver/driver.h"
 #include "engine/evaluate.h"
 #include "halt_check.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 #include "reader/parser.h"
 #include "rules/environment.h"
 #include "rules/records.h"

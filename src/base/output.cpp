@@ -5,7 +5,7 @@
 #include <stdarg.h>
 #include <stdint.h>
 
-#include "platform/limits.h"
+#include "platform/traits.h"
 
 namespace {
 

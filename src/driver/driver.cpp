@@ -7,7 +7,7 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "engine/evaluate.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 #include "reader/parser.h"
 #include "rules/environment.h"
 #include "rules/records.h"

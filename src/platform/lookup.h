@@ -6,7 +6,7 @@
 // the core takes the reported record rather than search again.
 #pragma once
 #include <stdint.h>
-#include "platform/limits.h"
+#include "platform/traits.h"
 
 struct FindRecord {
     // The platform's own state of the search, kept between a first and a next call; the

@@ -2,7 +2,7 @@
 // platform whose limits say it has no programs of its own naming (EXTENSIONLESS_PROGRAMS 0) gets
 // DOS's answers here, which the compiler folds away.
 #pragma once
-#include "platform/limits.h"
+#include "platform/traits.h"
 
 // The separators of a PATH value: between two of its folders, and between a folder and a
 // name joined to it.

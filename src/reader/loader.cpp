@@ -7,7 +7,7 @@
 #include "base/names.h"
 #include "base/output.h"
 #include "platform/files.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "base/flags.h"
 #include "base/output.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 #include "reader/loader.h"
 #include "reader/scanner.h"
 #include "rules/records.h"

@@ -7,7 +7,7 @@
 
 #include "base/output.h"
 #include "base/text.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 
 TargetEntry* target_list;
 MacroEntry* macro_list;

@@ -4,7 +4,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "platform/limits.h"
+#include "platform/traits.h"
 #include "rules/link.h"
 
 struct DependentNode {

@@ -9,7 +9,7 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "platform/launch.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 #include "reader/scanner.h"
 #include "runner/locate.h"
 

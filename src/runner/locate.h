@@ -2,7 +2,7 @@
 // program file starts it, searching the current directory and then the PATH directories.
 #pragma once
 #include "base/text.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 
 // A program path as long as the platform allows; DOS's 79 characters.
 enum { PATH_SIZE = PROGRAM_PATH_SIZE };

@@ -1,5 +1,5 @@
 """The sizes and limits the manuals state, against the program's: each limit as the sources
-define it (the headers' buffer sizes, the platforms' limits headers), each size as the build
+define it (the headers' buffer sizes, the platforms' traits headers), each size as the build
 made it (the files VEXIL.COM and VEXIL.EXE, the memory map of VEXIL.COM).
 
 Every statement of a figure is found by a phrase of STATEMENTS, which names the figure it
@@ -90,7 +90,7 @@ def map_symbols(path):
 
 def program_figures(src, com=None, com_map=None, exe=None):
     """{fact: (value, unit)} of the program; the build's sizes only where its files are given."""
-    limits = src / "platform" / "limits"
+    limits = src / "platform" / "traits"
     # Names and words share one buffer size, the NUL included.
     name_size = header_number(src / "base" / "text.h", "NAME_SIZE")
     figures = {

@@ -11,7 +11,7 @@
 #include "base/output.h"
 #include "core_fixture.h"
 #include "engine/evaluate.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 #include "reader/parser.h"
 #include "reference_engine.h"
 #include "rules/records.h"

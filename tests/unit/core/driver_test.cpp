@@ -4,7 +4,7 @@
 
 #include "core_fixture.h"
 #include "driver/driver.h"
-#include "platform/limits.h"
+#include "platform/traits.h"
 
 namespace {
 
