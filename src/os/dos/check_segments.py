@@ -13,8 +13,10 @@ section. Absolute symbols (linker constants such as __data_paragraph) belong to 
 import argparse
 import pathlib
 import re
-import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from image_check import ImageError, objdump  # noqa: E402
 
 CODE, DATA, ABSOLUTE = "code", "data", "absolute"
 SEGMENT_OF = {".text": CODE, ".rodata": DATA, ".data": DATA, ".bss": DATA, "*ABS*": ABSOLUTE}
@@ -24,15 +26,6 @@ RELOCATION = re.compile(r"^\t+([0-9a-f]+): (R_386_\w+)\t(\S+?)(?:[+-]0x[0-9a-f]+
 RELATIVE = ("R_386_PC16", "R_386_PC32", "R_386_PC8")
 
 
-class SegmentError(Exception):
-    pass
-
-
-def objdump(tool, *args):
-    run = subprocess.run([tool, *args], capture_output=True, text=True)
-    if run.returncode:
-        raise SegmentError(f"{tool} {' '.join(args)}: {run.stderr.strip()}")
-    return run.stdout.splitlines()
 
 
 def symbol_segments(lines):
@@ -43,7 +36,7 @@ def symbol_segments(lines):
         found = SYMBOL.match(line)
         if found:
             if found.group(1) not in SEGMENT_OF:
-                raise SegmentError(f"{found.group(2)} is in {found.group(1)}, a section of no segment")
+                raise ImageError(f"{found.group(2)} is in {found.group(1)}, a section of no segment")
             segment = SEGMENT_OF[found.group(1)]
             name = found.group(2)
             segments[name] = segment if segments.get(name, segment) == segment else None
@@ -61,7 +54,7 @@ def relocated_uses(lines):
         found = RELOCATION.match(line)
         if found:
             if instruction is None:
-                raise SegmentError(f"relocation at {found.group(1)} before any instruction")
+                raise ImageError(f"relocation at {found.group(1)} before any instruction")
             uses.append((found.group(1), instruction, found.group(2), found.group(3)))
     return uses
 
@@ -97,11 +90,11 @@ def main():
         segments = symbol_segments(objdump(args.objdump, "-t", args.image))
         uses = relocated_uses(objdump(args.objdump, "-dr", "-m", "i8086", "-j", ".text", args.image))
         if not uses:
-            raise SegmentError("no relocations: the image was not linked with --emit-relocs")
+            raise ImageError("no relocations: the image was not linked with --emit-relocs")
         wrong = faults(uses, segments)
         if wrong:
-            raise SegmentError("\n  ".join(["addresses reached through the wrong segment:"] + wrong))
-    except (SegmentError, OSError) as error:
+            raise ImageError("\n  ".join(["addresses reached through the wrong segment:"] + wrong))
+    except (ImageError, OSError) as error:
         print(f"{name}.COM segment check failed: {error}", file=sys.stderr)
         return 1
     summary = f"segments: {len(uses)} relocated addresses in the code, each reached through its own segment"

@@ -12,23 +12,16 @@ undocumented D6h and F1h. Every other opcode an 8086 decodes as an instruction o
 import argparse
 import pathlib
 import re
-import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from image_check import ImageError, objdump  # noqa: E402
 
 NOT_8086 = {0x0F, *range(0x60, 0x70), 0xC0, 0xC1, 0xC8, 0xC9, 0xD6, 0xF1}
 INSTRUCTION = re.compile(r"^ *([0-9a-f]+):\t((?:[0-9a-f]{2} )+)\s*\t?(.*)$")
 SYMBOL = re.compile(r"^([0-9a-f]+) .*\s(\S+)$")
 
 
-class StartError(Exception):
-    pass
-
-
-def objdump(tool, *args):
-    run = subprocess.run([tool, *args], capture_output=True, text=True)
-    if run.returncode:
-        raise StartError(f"{tool} {' '.join(args)}: {run.stderr.strip()}")
-    return run.stdout.splitlines()
 
 
 def instructions(lines):
@@ -57,7 +50,7 @@ def symbol_address(lines, name):
         match = SYMBOL.match(line)
         if match and match.group(2) == name:
             return int(match.group(1), 16)
-    raise StartError(f"no symbol {name}")
+    raise ImageError(f"no symbol {name}")
 
 
 def main():
@@ -73,11 +66,11 @@ def main():
         listing = instructions(objdump(args.objdump, "-d", "-m", "i8086", "-j", ".text",
                                        f"--start-address={start}", f"--stop-address={end}", args.image))
         if not listing:
-            raise StartError("no instructions before start_on_386")
+            raise ImageError("no instructions before start_on_386")
         wrong = not_8086(listing)
         if wrong:
-            raise StartError("\n  ".join(["instructions an 8086 cannot run before start_on_386:"] + wrong))
-    except (StartError, OSError) as error:
+            raise ImageError("\n  ".join(["instructions an 8086 cannot run before start_on_386:"] + wrong))
+    except (ImageError, OSError) as error:
         print(f"{name}.COM start check failed: {error}", file=sys.stderr)
         return 1
     summary = f"start: {len(listing)} instructions before start_on_386, each an 8086 one"
