@@ -152,6 +152,16 @@ def wait_raw(pid, seconds):
         time.sleep(0.005)
 
 
+def end_of(vexil):
+    """The raw wait status of VEXIL (a process group's leader) and "" when it ended within
+    10 s; else it and its group are killed, and the report says so."""
+    raw = wait_raw(vexil.pid, 10)
+    if raw is not None:
+        return raw, ""
+    os.killpg(vexil.pid, signal.SIGKILL)
+    return wait_raw(vexil.pid, 10), "  VEXIL did not end\n"
+
+
 def allow_core_files():
     """The soft limit of core files raised to the hard one, so that a signal whose default
     action dumps core would leave one."""
@@ -202,11 +212,8 @@ def run_row(vexil_path, probe, row):
             os.killpg(vexil.pid, sent)
         elif route != TIMEOUT:
             os.kill(vexil.pid, sent)
-        raw = wait_raw(vexil.pid, 10)
-        if raw is None:
-            os.killpg(vexil.pid, signal.SIGKILL)
-            raw = wait_raw(vexil.pid, 10)
-            report += "  VEXIL did not end\n"
+        raw, ended = end_of(vexil)
+        report += ended
         status = os.waitstatus_to_exitcode(raw)
         vexil.returncode = status
         if os.WCOREDUMP(raw):
@@ -431,11 +438,8 @@ def daemons(vexil_path, probe):
                 os.kill(vexil.pid, signal.SIGTERM)
             else:
                 lines += "  the probe did not start\n"
-            raw = wait_raw(vexil.pid, 10)
-            if raw is None:
-                os.killpg(vexil.pid, signal.SIGKILL)
-                raw = wait_raw(vexil.pid, 10)
-                lines += "  VEXIL did not end\n"
+            raw, ended = end_of(vexil)
+            lines += ended
             status = os.waitstatus_to_exitcode(raw)
             daemon = int(box.read("daemon.pid") or b"0")
             if not daemon or not alive(daemon):

@@ -11,12 +11,11 @@ address in the code, the symbol it came from, and the symbol table gives that sy
 section. Absolute symbols (linker constants such as __data_paragraph) belong to neither."""
 
 import argparse
-import pathlib
 import re
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from image_check import ImageError, objdump  # noqa: E402
+from image_check import ImageError, objdump, run_check  # noqa: E402
 
 CODE, DATA, ABSOLUTE = "code", "data", "absolute"
 SEGMENT_OF = {".text": CODE, ".rodata": DATA, ".data": DATA, ".bss": DATA, "*ABS*": ABSOLUTE}
@@ -85,8 +84,7 @@ def main():
     parser.add_argument("--output", required=True, help="file that receives the summary")
     parser.add_argument("image", help="the ELF image, linked with --emit-relocs")
     args = parser.parse_args()
-    name = pathlib.Path(args.image).stem
-    try:
+    def check():
         segments = symbol_segments(objdump(args.objdump, "-t", args.image))
         uses = relocated_uses(objdump(args.objdump, "-dr", "-m", "i8086", "-j", ".text", args.image))
         if not uses:
@@ -94,13 +92,9 @@ def main():
         wrong = faults(uses, segments)
         if wrong:
             raise ImageError("\n  ".join(["addresses reached through the wrong segment:"] + wrong))
-    except (ImageError, OSError) as error:
-        print(f"{name}.COM segment check failed: {error}", file=sys.stderr)
-        return 1
-    summary = f"segments: {len(uses)} relocated addresses in the code, each reached through its own segment"
-    pathlib.Path(args.output).write_text(summary + "\n")
-    return 0
+        return f"segments: {len(uses)} relocated addresses in the code, each reached through its own segment"
 
+    return run_check("segment", args.image, args.output, check)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -10,12 +10,11 @@ prefixes of the 386), C0h, C1h, C8h, C9h (shifts by an immediate, ENTER, LEAVE) 
 undocumented D6h and F1h. Every other opcode an 8086 decodes as an instruction of its own."""
 
 import argparse
-import pathlib
 import re
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from image_check import ImageError, objdump  # noqa: E402
+from image_check import ImageError, objdump, run_check  # noqa: E402
 
 NOT_8086 = {0x0F, *range(0x60, 0x70), 0xC0, 0xC1, 0xC8, 0xC9, 0xD6, 0xF1}
 INSTRUCTION = re.compile(r"^ *([0-9a-f]+):\t((?:[0-9a-f]{2} )+)\s*\t?(.*)$")
@@ -59,8 +58,7 @@ def main():
     parser.add_argument("--output", required=True, help="file that receives the summary")
     parser.add_argument("image", help="the ELF image of the program")
     args = parser.parse_args()
-    name = pathlib.Path(args.image).stem
-    try:
+    def check():
         symbols = objdump(args.objdump, "-t", args.image)
         start, end = symbol_address(symbols, "_start"), symbol_address(symbols, "start_on_386")
         listing = instructions(objdump(args.objdump, "-d", "-m", "i8086", "-j", ".text",
@@ -70,13 +68,9 @@ def main():
         wrong = not_8086(listing)
         if wrong:
             raise ImageError("\n  ".join(["instructions an 8086 cannot run before start_on_386:"] + wrong))
-    except (ImageError, OSError) as error:
-        print(f"{name}.COM start check failed: {error}", file=sys.stderr)
-        return 1
-    summary = f"start: {len(listing)} instructions before start_on_386, each an 8086 one"
-    pathlib.Path(args.output).write_text(summary + "\n")
-    return 0
+        return f"start: {len(listing)} instructions before start_on_386, each an 8086 one"
 
+    return run_check("start", args.image, args.output, check)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -1,7 +1,9 @@
-"""What the link-time checks of the DOS images share: the error a check reports, and the
-listing of objdump, which each reads."""
+"""What the link-time checks of the DOS images share: the error a check reports, the
+listing of objdump, which each reads, and the run that reports the outcome."""
 
+import pathlib
 import subprocess
+import sys
 
 
 class ImageError(Exception):
@@ -14,3 +16,15 @@ def objdump(tool, *args):
     if run.returncode:
         raise ImageError(f"{tool} {' '.join(args)}: {run.stderr.strip()}")
     return run.stdout.splitlines()
+
+
+def run_check(kind, image, output, check):
+    """Runs check(), which gives the summary of a sound image or raises ImageError; writes the
+    summary to output and gives 0, or prints why NAME.COM failed its kind of check and gives 1."""
+    try:
+        summary = check()
+    except (ImageError, OSError) as error:
+        print(f"{pathlib.Path(image).stem}.COM {kind} check failed: {error}", file=sys.stderr)
+        return 1
+    pathlib.Path(output).write_text(summary + "\n")
+    return 0
