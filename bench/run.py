@@ -639,18 +639,18 @@ def report(s, t):
         r = noop.ratio("vexil", "reference")
         target("1  no-op within 5 % of the reference vexil", f"{(r - 1) * 100:+.1f} %", r <= 1.05)
     if s.freedos is not None:
-        instructions = {name: cost[0] for name, cost in s.freedos.items()}
+        counted = {name: cost[0] for name, cost in s.freedos.items()}
         for clusters in ("", "/4K"):
             where = " (4 KB clusters)" if clusters else ""
             for name, limit in (("N600U", 40e6), ("N600", 20e6)):
                 title = next(w.title for w in freedos_rows() if w.name == name)
-                cost = instructions[name + clusters]
+                cost = counted[name + clusters]
                 target(f"D  FreeDOS {title} within {limit / 1e6:.0f} M instructions{where}", f"{cost / 1e6:.1f} M",
                        cost <= limit)
             # The most targets with a dependent that a heap holds with room for the pass, and half.
-            g = instructions["N600" + clusters] / instructions["N300" + clusters]
+            g = counted["N600" + clusters] / counted["N300" + clusters]
             target(f"D  FreeDOS no-op of 600 targets at most 2.2x 300{where}", f"{g:.2f}x", g <= 2.2)
-        g = instructions["E1280"] / instructions["E128"]
+        g = counted["E1280"] / counted["E128"]
         target("4  FreeDOS start-up with 1,280 variables at most 10x that with 128", f"{g:.2f}x", g <= 10)
     e = t["env"]
     r = e.ratio(100_000, 10_000)
