@@ -10,7 +10,6 @@ It reads the image linked with --emit-relocs: the relocations kept in it name, f
 address in the code, the symbol it came from, and the symbol table gives that symbol's
 section. Absolute symbols (linker constants such as __data_paragraph) belong to neither."""
 
-import argparse
 import re
 import sys
 
@@ -23,8 +22,6 @@ SYMBOL = re.compile(r"^[0-9a-f]+ [ lgu!][ w][ C][ W][ Ii][ dD][ FfO] (\S+)\t[0-9
 INSTRUCTION = re.compile(r"^ *([0-9a-f]+):\t[0-9a-f ]+\t(.*)$")
 RELOCATION = re.compile(r"^\t+([0-9a-f]+): (R_386_\w+)\t(\S+?)(?:[+-]0x[0-9a-f]+)?$")
 RELATIVE = ("R_386_PC16", "R_386_PC32", "R_386_PC8")
-
-
 
 
 def symbol_segments(lines):
@@ -78,23 +75,16 @@ def faults(uses, segments):
     return found
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--objdump", required=True)
-    parser.add_argument("--output", required=True, help="file that receives the summary")
-    parser.add_argument("image", help="the ELF image, linked with --emit-relocs")
-    args = parser.parse_args()
-    def check():
-        segments = symbol_segments(objdump(args.objdump, "-t", args.image))
-        uses = relocated_uses(objdump(args.objdump, "-dr", "-m", "i8086", "-j", ".text", args.image))
-        if not uses:
-            raise ImageError("no relocations: the image was not linked with --emit-relocs")
-        wrong = faults(uses, segments)
-        if wrong:
-            raise ImageError("\n  ".join(["addresses reached through the wrong segment:"] + wrong))
-        return f"segments: {len(uses)} relocated addresses in the code, each reached through its own segment"
+def check(tool, image):
+    segments = symbol_segments(objdump(tool, "-t", image))
+    uses = relocated_uses(objdump(tool, "-dr", "-m", "i8086", "-j", ".text", image))
+    if not uses:
+        raise ImageError("no relocations: the image was not linked with --emit-relocs")
+    wrong = faults(uses, segments)
+    if wrong:
+        raise ImageError("\n  ".join(["addresses reached through the wrong segment:"] + wrong))
+    return f"segments: {len(uses)} relocated addresses in the code, each reached through its own segment"
 
-    return run_check("segment", args.image, args.output, check)
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_check(__doc__, "the ELF image, linked with --emit-relocs", "segment", check))

@@ -9,7 +9,6 @@ An instruction is taken as an 8086 one unless its first byte, a prefix included,
 prefixes of the 386), C0h, C1h, C8h, C9h (shifts by an immediate, ENTER, LEAVE) and the
 undocumented D6h and F1h. Every other opcode an 8086 decodes as an instruction of its own."""
 
-import argparse
 import re
 import sys
 
@@ -19,8 +18,6 @@ from image_check import ImageError, objdump, run_check  # noqa: E402
 NOT_8086 = {0x0F, *range(0x60, 0x70), 0xC0, 0xC1, 0xC8, 0xC9, 0xD6, 0xF1}
 INSTRUCTION = re.compile(r"^ *([0-9a-f]+):\t((?:[0-9a-f]{2} )+)\s*\t?(.*)$")
 SYMBOL = re.compile(r"^([0-9a-f]+) .*\s(\S+)$")
-
-
 
 
 def instructions(lines):
@@ -52,25 +49,18 @@ def symbol_address(lines, name):
     raise ImageError(f"no symbol {name}")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--objdump", required=True)
-    parser.add_argument("--output", required=True, help="file that receives the summary")
-    parser.add_argument("image", help="the ELF image of the program")
-    args = parser.parse_args()
-    def check():
-        symbols = objdump(args.objdump, "-t", args.image)
-        start, end = symbol_address(symbols, "_start"), symbol_address(symbols, "start_on_386")
-        listing = instructions(objdump(args.objdump, "-d", "-m", "i8086", "-j", ".text",
-                                       f"--start-address={start}", f"--stop-address={end}", args.image))
-        if not listing:
-            raise ImageError("no instructions before start_on_386")
-        wrong = not_8086(listing)
-        if wrong:
-            raise ImageError("\n  ".join(["instructions an 8086 cannot run before start_on_386:"] + wrong))
-        return f"start: {len(listing)} instructions before start_on_386, each an 8086 one"
+def check(tool, image):
+    symbols = objdump(tool, "-t", image)
+    start, end = symbol_address(symbols, "_start"), symbol_address(symbols, "start_on_386")
+    listing = instructions(objdump(tool, "-d", "-m", "i8086", "-j", ".text", f"--start-address={start}",
+                                   f"--stop-address={end}", image))
+    if not listing:
+        raise ImageError("no instructions before start_on_386")
+    wrong = not_8086(listing)
+    if wrong:
+        raise ImageError("\n  ".join(["instructions an 8086 cannot run before start_on_386:"] + wrong))
+    return f"start: {len(listing)} instructions before start_on_386, each an 8086 one"
 
-    return run_check("start", args.image, args.output, check)
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_check(__doc__, "the ELF image of the program", "start", check))
