@@ -21,13 +21,14 @@ TEST(ProcessStat, FieldsBeginAfterTheNameWithTheState) {
     EXPECT_FALSE(read_process_stat(-1, fields, sizeof fields));
 }
 
-TEST(MonotonicClock, DeadlinesLieAheadOfNow) {
+TEST(MonotonicClock, MovesOnAndTimespecsHoldItsNanoseconds) {
     long long before = monotonic_ns();
-    timespec deadline = monotonic_deadline(1000000000LL);
-    long long at = deadline.tv_sec * 1000000000LL + deadline.tv_nsec;
-    EXPECT_GE(at, before + 1000000000LL);
-    EXPECT_LT(deadline.tv_nsec, 1000000000L);
     EXPECT_GE(monotonic_ns(), before);
+    for (long long ns : {0LL, 999999999LL, 1000000000LL, 2500000001LL, before}) {
+        timespec t = timespec_of(ns);
+        EXPECT_EQ(t.tv_sec * 1000000000LL + t.tv_nsec, ns) << ns;
+        EXPECT_LT(t.tv_nsec, 1000000000L) << ns;
+    }
 }
 
 }  // namespace

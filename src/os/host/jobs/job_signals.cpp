@@ -122,7 +122,7 @@ bool settle_due(pid_t program, bool all, timespec* left) {
             next = until;
     }
     if (next < 0) return false;
-    *left = {static_cast<time_t>((next - at) / 1000000000), static_cast<long>((next - at) % 1000000000)};
+    *left = timespec_of(next - at);
     return true;
 }
 

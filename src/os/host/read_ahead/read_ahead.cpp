@@ -241,7 +241,7 @@ unsigned thread_count() {
 // thread still holds a process slot.
 bool workers_ended(pthread_t first) {
     long long until = monotonic_ns() + STOP_WAIT_NS;
-    timespec deadline = monotonic_deadline(STOP_WAIT_NS);
+    timespec deadline = timespec_of(until);
     if (pthread_clockjoin_np(first, nullptr, CLOCK_MONOTONIC, &deadline) != 0) return false;
     const timespec pause = {0, 20 * 1000};
     while (thread_count() > 1 && monotonic_ns() < until) nanosleep(&pause, nullptr);

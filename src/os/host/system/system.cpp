@@ -11,9 +11,8 @@ long long monotonic_ns() {
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-timespec monotonic_deadline(long long ns) {
-    long long at = monotonic_ns() + ns;
-    return {static_cast<time_t>(at / 1000000000), static_cast<long>(at % 1000000000)};
+timespec timespec_of(long long ns) {
+    return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
 }
 
 bool read_process_stat(pid_t pid, char* fields, size_t capacity) {

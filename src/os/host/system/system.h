@@ -8,8 +8,9 @@
 // Nanoseconds on the monotonic clock. Any thread may call it.
 long long monotonic_ns();
 
-// The moment ns nanoseconds from now on the monotonic clock, as the timed waits take it.
-timespec monotonic_deadline(long long ns);
+// ns nanoseconds as a timespec, as the timed waits take a time: a moment on the monotonic
+// clock, or a span.
+timespec timespec_of(long long ns);
 
 // The fields of /proc/PID/stat (pid 0: this process) after the process's name, from the
 // state on ("S 1 1 ..."), NUL-ended in fields (capacity bytes); false when it cannot be read.
