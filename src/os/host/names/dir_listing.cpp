@@ -126,9 +126,10 @@ bool probe(Listing& listing) {
 }
 
 bool same_directory(const Listing& listing, const struct stat& st) {
-    return listing.device == st.st_dev && listing.inode == st.st_ino &&
-           listing.mtime_sec == st.st_mtim.tv_sec && listing.mtime_nsec == st.st_mtim.tv_nsec &&
-           listing.ctime_sec == st.st_ctim.tv_sec && listing.ctime_nsec == st.st_ctim.tv_nsec;
+    const struct stat& read = listing.read_stat;
+    return read.st_dev == st.st_dev && read.st_ino == st.st_ino && read.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+           read.st_mtim.tv_nsec == st.st_mtim.tv_nsec && read.st_ctim.tv_sec == st.st_ctim.tv_sec &&
+           read.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
 }
 
 void read_directory(Listing& listing) {
@@ -145,12 +146,7 @@ void read_directory(Listing& listing) {
     struct stat st = {};
     struct timespec now;
     if (fstat(dirfd(dir), &st) == 0 && clock_gettime(CLOCK_REALTIME, &now) == 0) {
-        listing.device = st.st_dev;
-        listing.inode = st.st_ino;
-        listing.mtime_sec = st.st_mtim.tv_sec;
-        listing.mtime_nsec = st.st_mtim.tv_nsec;
-        listing.ctime_sec = st.st_ctim.tv_sec;
-        listing.ctime_nsec = st.st_ctim.tv_nsec;
+        listing.read_stat = st;
         // A change of the names moves the change time even where the modification time
         // was set back to what it was.
         listing.confirmable = now.tv_sec - st.st_mtim.tv_sec > SETTLED_SECONDS &&
@@ -264,10 +260,7 @@ void examine_entry(const Listing& listing, ListedEntry* entry) {
     if (!st.regular) return;
     entry->regular = true;
     entry->size = st.size;
-    DosStamp stamp = dos_stamp(st.mtime, st.mtime_ns, NANOSECONDS_PER_SECOND);
-    entry->date = stamp.date;
-    entry->time = stamp.time;
-    entry->fine_time = stamp.fine;
+    entry->stamp = dos_stamp(st.mtime, st.mtime_ns, NANOSECONDS_PER_SECOND);
 }
 
 uint32_t first_equal_name(const Listing& listing, const char* name, size_t length) {

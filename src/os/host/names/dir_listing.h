@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "os/common/dos_stamp.h"
 #include "os/host/names/names.h"
 
 const uint32_t NO_ENTRY = 0xFFFFFFFFu;
@@ -25,10 +26,8 @@ struct ListedEntry {
     uint32_t examined_generation;  // the generation whose stat filled regular and the stamps; 0: none
     unsigned char type;            // d_type from readdir (DT_UNKNOWN when the file system gives none)
     bool regular;                  // an ordinary file, as examined
-    uint16_t date;                 // DOS date and time of an ordinary file, filled with regular,
-    uint16_t time;                 // and what its stamp holds below them, in nanoseconds
-    uint32_t fine_time;
-    uint32_t size;  // low 32 bits of its size
+    DosStamp stamp;                // of an ordinary file, filled with regular
+    uint32_t size;                 // low 32 bits of its size
 };
 
 struct Listing {
@@ -47,10 +46,10 @@ struct Listing {
     uint32_t probe_generation;  // the generation of the directory's stat below; 0: none
     bool probe_found;           // that stat succeeded
     struct stat probed_stat;    // what it found, kept for every later question of that generation
-    unsigned long long device, inode;
-    // The directory's modification time, which a program may set back (touch, tar, cp -a),
-    // and its change time, which none can, just before it was read.
-    long long mtime_sec, mtime_nsec, ctime_sec, ctime_nsec;
+    // The directory's stat just before it was read: its device and inode, its modification
+    // time, which a program may set back (touch, tar, cp -a), and its change time, which none
+    // can. Read only where confirmable.
+    struct stat read_stat;
 };
 
 // The listing of host directory dir ("" for the current directory), read, or confirmed by its

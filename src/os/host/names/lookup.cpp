@@ -106,14 +106,19 @@ FindResult refuse(const char* name) {
     return FIND_NAME_TOO_LONG;
 }
 
+// Fills the record's attribute, stamp and size for an ordinary file.
+void fill_match(FindRecord* record, const DosStamp& stamp, uint32_t size) {
+    record->attribute = 0x20;
+    record->date = stamp.date;
+    record->time = stamp.time;
+    record->fine_time = stamp.fine;
+    record->size = size;
+}
+
 // Fills the record's match for an ordinary file whose name is last (size bytes).
 FindResult take_file(FindRecord* record, const char* last, size_t size, const LookupStat& st) {
     if (size >= FIND_NAME_SIZE) return refuse(last);
-    record->attribute = 0x20;
-    record->date = st.stamp.date;
-    record->time = st.stamp.time;
-    record->fine_time = st.stamp.fine;
-    record->size = st.size;
+    fill_match(record, st.stamp, st.size);
     for (size_t i = 0; i < size; ++i) record->name[i] = upper_letter(last[i]);
     record->name[size] = '\0';
     return FIND_MATCH;
@@ -130,11 +135,7 @@ FindResult take(FindRecord* record, Listing& listing, uint32_t index, const char
     examine_entry(listing, &entry);
     if (!entry.regular) return FIND_NONE;
     if (entry.length >= FIND_NAME_SIZE) return refuse(entry.name);
-    record->attribute = 0x20;
-    record->time = entry.time;
-    record->date = entry.date;
-    record->fine_time = entry.fine_time;
-    record->size = entry.size;
+    fill_match(record, entry.stamp, entry.size);
     memcpy(record->name, entry.upper, entry.length + 1);
     return FIND_MATCH;
 }
