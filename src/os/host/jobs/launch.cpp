@@ -68,13 +68,13 @@ uint32_t code_of(int wait_status) {
 }
 
 // The shell that runs a file the kernel refuses as no program (one without "#!"), as
-// execvp does.
-const char SCRIPT_SHELL[] = "/bin/sh";
+// execvp does, and the lines for the processor where COMSPEC names none.
+const char SHELL[] = "/bin/sh";
 
 // What the child needs for its exec, and the error of an exec that failed.
 struct Start {
     const char* program;
-    char** argv;  // argv[-1] is SCRIPT_SHELL, for the shell's run of a script
+    char** argv;  // argv[-1] is SHELL, for the shell's run of a script
     const sigset_t* mask;
     const DefaultSignals* defaults;
     int error;
@@ -95,9 +95,9 @@ int start_program(void* argument) {
     syscall(SYS_rt_sigprocmask, SIG_SETMASK, start.mask, nullptr, sizeof to_default.mask);
     long error = syscall(SYS_execve, start.program, start.argv, host_environment());
     if (error < 0 && errno == ENOEXEC) {
-        // The shell reads the file by its path: SCRIPT_SHELL PROGRAM ARGUMENTS.
+        // The shell reads the file by its path: SHELL PROGRAM ARGUMENTS.
         start.argv[0] = const_cast<char*>(start.program);
-        error = syscall(SYS_execve, SCRIPT_SHELL, start.argv - 1, host_environment());
+        error = syscall(SYS_execve, SHELL, start.argv - 1, host_environment());
     }
     start.error = error < 0 ? errno : ENOEXEC;
     syscall(SYS_exit, 127);
@@ -121,7 +121,7 @@ pid_t start_child(Start& start) {
 LaunchStatus spawn_and_wait(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
-    argv.push_back(const_cast<char*>(SCRIPT_SHELL));
+    argv.push_back(const_cast<char*>(SHELL));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
@@ -159,5 +159,5 @@ LaunchStatus launch_program(const char* path, const char* tail) {
 }
 
 LaunchStatus launch_processor(const char* path, const char* line) {
-    return launch(path && *path ? path : "/bin/sh", {"-c", "--", line ? line : ""});
+    return launch(path && *path ? path : SHELL, {"-c", "--", line ? line : ""});
 }

@@ -41,8 +41,8 @@ void spell(const char* name, size_t length, uint64_t number, char* out) {
 
 namespace {
 
-// The makefile's spellings of names, kept for the run, and their index by the key of
-// spelling_key, made at the first question.
+// The makefile's spellings of names, kept for the run until the first question, and from
+// then on in their index by the key of spelling_key.
 std::vector<const char*> written;
 std::unordered_multimap<std::string, const char*>* by_key;
 
@@ -56,8 +56,10 @@ std::string spelling_key(const char* spelling) {
 }  // namespace
 
 void note_written_spelling(const char* pattern) {
-    written.push_back(pattern);
-    if (by_key) by_key->emplace(spelling_key(pattern), pattern);
+    if (by_key)
+        by_key->emplace(spelling_key(pattern), pattern);
+    else
+        written.push_back(pattern);
 }
 
 std::vector<const char*> written_spellings(const char* pattern) {
@@ -65,6 +67,7 @@ std::vector<const char*> written_spellings(const char* pattern) {
     if (!by_key) {
         by_key = new std::unordered_multimap<std::string, const char*>;
         for (const char* spelling : written) by_key->emplace(spelling_key(spelling), spelling);
+        std::vector<const char*>().swap(written);
     }
     auto range = by_key->equal_range(spelling_key(pattern));
     for (auto i = range.first; i != range.second; ++i)
